@@ -1,6 +1,7 @@
 #include "Classes/core/MCKeptCreations.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/core/MCKeptRecords.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
@@ -50,15 +51,10 @@ const std::string* keptTextAt(const Json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-// Said on the screen the person is on, once the window is free.
+// Named on the card that stays until read, with whatever else the start
+// found, once the window is free.
 void tell(const std::string& record, const std::string& text) {
-    auto delegate = UIApplication::sharedApplication().delegate();
-    auto window = delegate ? delegate->window : nullptr;
-    if (!window) return;
-    KQWhenWindowFree(window, "keptCreation." + record, [text] {
-        if (auto* nav = MCRemotePushNotificationManager::sharedInstance()->currentNavigationVC())
-            showTextHud(text, nav->view(), MCKeptCreations::kNoticeSeconds);
-    });
+    MCFoundAtStart::tell("keptCreation." + record, text);
 }
 
 // The creations kept under the account and store signed in, taken up into

@@ -96,14 +96,18 @@ MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
         if (showsSent(*o, sent)) found.push_back(o.get());
     }
     const std::string desk = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
-    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr};
+    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr, {}};
     if (found.size() == 1 && sent.before)
         return {MCFound::Happened, *found.front()->orderId, numberOf(*found.front()), "",
-                std::make_shared<MCOrderInfo>(*found.front())};
+                std::make_shared<MCOrderInfo>(*found.front()), {}};
+    std::set<std::string> same;
+    for (const auto* o : found) same.insert(*o->orderId);
     if (!sent.before)
-        return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看", nullptr};
+        return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看", nullptr,
+                same};
     return {MCFound::CannotTell, "", "",
-            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看", nullptr};
+            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看", nullptr,
+            same};
 }
 
 MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrderInfo& order) {
@@ -113,12 +117,14 @@ MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrde
         if (sent.before && sent.before->count(*s->orderId)) continue;
         if (showsSent(*s, sent)) found.push_back(s.get());
     }
-    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr};
+    if (found.empty()) return {MCFound::NotFound, "", "", "", nullptr, {}};
     if (found.size() == 1 && sent.before)
         return {MCFound::Happened, textOf(found.front()->orderId), numberOf(order), "",
-                std::make_shared<MCOrderInfo>(*found.front())};
+                std::make_shared<MCOrderInfo>(*found.front()), {}};
+    std::set<std::string> same;
+    for (const auto* b : found) same.insert(textOf(b->orderId));
     return {MCFound::CannotTell, "", "",
-            "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看", nullptr};
+            "此订单有" + std::to_string(found.size()) + "批相同的加菜，请到订单详情查看", nullptr, same};
 }
 
 std::vector<MCCartSubmitSent::Line> MCKeepBeyondSent(MCMerchantMenuDishArray& cart, const MCMerchantMenuDishArray& menu,

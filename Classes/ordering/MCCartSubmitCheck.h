@@ -52,6 +52,11 @@ struct MCCartSubmitSent {
     // after a check found nothing: the person stopped waiting for its answer,
     // or the program ended while it waited.
     bool mayStillArrive = false;
+    // While this send may still arrive, a check found what it would have
+    // made and named it as perhaps another device's (an identical batch, or
+    // identical orders at a start): those are among `before`, so a later
+    // check looks beyond them, and the next send asks first.
+    bool sameNamed = false;
 
     // What the submit is kept under: its desk (a new order) or its running
     // order (added dishes).
@@ -71,6 +76,8 @@ struct MCCartSubmitFinding {
     // The order placed, or the batch added, as the server reports it
     // (Happened): its print mark and time.
     std::shared_ptr<MCOrderInfo> record;
+    // The ids of the identical orders or batches a "cannot tell" names.
+    std::set<std::string> same;
 };
 
 // The ids of the orders at the desk among orders a query returned.

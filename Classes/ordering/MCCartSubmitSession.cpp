@@ -1,6 +1,7 @@
 #include "Classes/ordering/MCCartSubmitSession.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/core/MCOrderingScreens.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationSlide.h"
@@ -122,9 +123,47 @@ void tell(const std::string& text, const std::shared_ptr<UIView>& view, double s
 // The print mark of a batch found, for people.
 std::string batchPrintText(const MCCartSubmitFinding& finding) {
     const auto& batch = finding.record;
-    if (batch && batch->print.value_or("") == MCPrintFlag::Printed) return "，已打印厨房单";
+    if (batch && batch->print.value_or("") == MCPrintFlag::Printed) return "，已打印厨房单，可能是其他设备的相同加菜";
     std::string when = batch && batch->createTime ? "，加菜时间：" + *batch->createTime : std::string();
     return when + "，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印";
+}
+
+// A batch found landed, named with its print mark: it may be another
+// device's identical batch.
+std::string batchFoundText(const MCCartSubmitFinding& finding) {
+    return "上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding);
+}
+
+// Added dishes that may still arrive, no batch found for them named yet.
+bool keepsLookingBeyond(const MCCartSubmitSent& sent) {
+    return sent.addedDishes && sent.mayStillArrive && !sent.sameNamed;
+}
+
+// The submit as it stays kept, looking beyond the batch found.
+MCCartSubmitSent lookingBeyond(const MCCartSubmitSent& sent, const std::string& batchId) {
+    auto next = sent;
+    if (!next.before) next.before.emplace();
+    next.before->insert(batchId);
+    next.sameNamed = true;
+    return next;
+}
+
+// A batch found landed and named. While this device's own send may still
+// arrive, what was found may be another device's identical batch: the submit
+// stays kept as one that may still arrive, looking beyond that batch, so the
+// next 加菜 for the order asks first and a later look names a second such
+// batch as this one's landing. Otherwise (or that second batch) it is
+// settled. Returns the submit as it is kept now.
+MCCartSubmitSent batchNamed(const MCCartSubmitSent& sent, const std::string& batchId) {
+    if (!keepsLookingBeyond(sent)) {
+        forgetSent(sent);
+        return sent;
+    }
+    auto kept = MCPendingCartSubmits::kept(sent.key());
+    if (!kept || kept->lines != sent.lines || kept->before != sent.before || kept->orderId != sent.orderId) return sent;
+    auto next = lookingBeyond(sent, batchId);
+    MCPendingCartSubmits::keep(next);
+    return next;
 }
 
 } // namespace
@@ -176,7 +215,11 @@ MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& s
         return MCOrderManager::sharedInstance()->orderDetailWithId(
             sent.orderId, [sent, done](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
                 if (code != "00" || !result || !result->orderInfo) return done({});
-                done(MCFindAddedDishes(sent, *result->orderInfo));
+                auto finding = MCFindAddedDishes(sent, *result->orderInfo);
+                // An order that has ended takes no more dishes: nothing is
+                // left to ask about it.
+                if (finding.found == MCFound::NotFound && result->orderInfo->isHistory()) forgetSent(sent);
+                done(finding);
             });
     return readDeskOrders(sent.deskNo, [sent, done](const std::string& code, const MCOrderInfoList& orders) {
         if (code != "00" && code != "20") return done({});
@@ -250,35 +293,48 @@ namespace {
 // Long enough to read the desk and its dishes.
 constexpr double kLaunchNoticeSeconds = 4;
 
-// A finding that is neither the order nor "not found" (identical orders, a
-// read that could not tell), told on the screen the person is on once the
-// window is free.
+// A finding of a start or a sign-in that is neither the order nor "not
+// found" (identical orders, identical batches), named on the card that stays
+// until read (MCFoundAtStart). Identical orders at a desk keep the submit: it
+// may be among them and may still arrive, so the desk's next 提交订单 looks
+// beyond them and asks first; it ends with that answer, or when the person
+// opens the order list from the card. Identical batches are settled: a second
+// batch is this submit's landing.
 void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
     const std::string text = MCChangeOutcome::cannotTellText(finding.report);
-    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
-        if (auto* nav = personsNavigation()) showTextHud(text, nav->view(), MCChangeOutcome::kMessageSeconds);
-    });
+    const std::string key = "ordering.leftSubmit." + sent.key();
+    if (sent.addedDishes || finding.same.empty()) {
+        MCPendingCartSubmits::forget(sent.key());
+        MCFoundAtStart::tell(key, text);
+        return;
+    }
+    auto kept = sent;
+    if (!kept.before) kept.before.emplace();
+    kept.before->insert(finding.same.begin(), finding.same.end());
+    kept.mayStillArrive = true;
+    kept.sameNamed = true;
+    MCPendingCartSubmits::keep(kept);
+    MCFoundAtStart::tell(key, text, [kept] { forgetSent(kept); });
 }
 
 // A submit left by an earlier run (or an ended session) that the store does
-// not hold: told once the window is free, with what it was, since it may
-// still arrive. Nobody is waiting for it, so it stays on a card until the
-// person has read it (知道了), over whatever screen the start opened.
+// not hold: named once, with what it was, since it may still arrive.
 void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
     const std::string text = sent.addedDishes
                                  ? "上次加菜未查到（" + MCDescribeLines(sent.lines) + "），上次请求可能仍会到达"
                                  : "上次提交的订单未查到（" + MCDescribeSent(sent) + "），上次请求可能仍会到达";
-    KQWhenWindowFree(personsWindow(), "ordering.leftSubmit." + sent.key(), [text] {
-        if (!personsNavigation()) return;
-        std::make_shared<UIAlertView>(MCChangeOutcome::kResendTitle, text, std::string(MCCartSubmitSession::kReadIt))
-            ->show();
-    });
+    MCFoundAtStart::tell("ordering.leftSubmit." + sent.key(), text);
 }
 
-// Names, where the person is, what `tellFound` claimed.
-void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+// Names, where the person is, what `tellFound` claimed: at a start or a
+// sign-in on the card that stays until read, else by a message.
+void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
     const std::string id = finding.orderId;
-    KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id] {
+    auto say = [atStart, id](const std::string& text, UINavigationController& nav, double seconds) {
+        if (atStart) MCFoundAtStart::tell("ordering.found." + id, text);
+        else tell(text, nav.view(), seconds);
+    };
+    KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id, say] {
         auto* nav = personsNavigation();
         // Nobody to tell (no window, nobody signed in): still kept, for the
         // next look, start or sign-in.
@@ -288,13 +344,13 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
         }
         if (!sent.addedDishes) {
             if (auto page = foundPage(sent, finding, "", {})) nav->pushViewController(page, true);
-            tell(MCCartSubmitSession::placedText(finding.number), nav->view(), MCChangeOutcome::kMessageSeconds);
+            say(MCCartSubmitSession::placedText(finding.number), *nav, MCChangeOutcome::kMessageSeconds);
             return;
         }
         // Added dishes: the order's detail, where the batch's ticket can be
-        // printed; told, they are settled.
+        // printed; told, they are settled unless this send may still arrive.
         namingSeen(id);
-        forgetSent(sent);
+        batchNamed(sent, id);
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                           ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
@@ -304,16 +360,15 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        tell("上次加菜已加入订单（订单号：" + finding.number + "）" + batchPrintText(finding), nav->view(),
-             kLaunchNoticeSeconds);
+        say(batchFoundText(finding), *nav, kLaunchNoticeSeconds);
     });
 }
 
 } // namespace
 
-void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
+void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
     if (!claimNaming(finding.orderId)) return;
-    tellClaimed(sent, finding);
+    tellClaimed(sent, finding, atStart);
 }
 
 void MCCartSubmitSession::findOutAtLaunch() {
@@ -336,8 +391,9 @@ void MCCartSubmitSession::findOutLeft() {
             // tell.
             if (!MCPendingCartSubmits::kept(sent.key())) return;
             // A read that failed leaves it for the desk's next submit and
-            // the next start or sign-in; anything else is found out (identical orders
-            // are named, and the person decides).
+            // the next start or sign-in; anything else is found out and
+            // named on the card that stays until read (identical orders are
+            // named, and the person decides).
             if (finding.found == MCFound::CannotTell && finding.report.empty()) return;
             // Not found, it may still arrive: said once, and kept so that
             // the next submit for the desk or order checks and asks first.
@@ -351,10 +407,9 @@ void MCCartSubmitSession::findOutLeft() {
             }
             // Landed: kept until the person has seen it.
             if (finding.found == MCFound::Happened) {
-                tellFound(sent, finding);
+                tellFound(sent, finding, true);
                 return;
             }
-            MCPendingCartSubmits::forget(sent.key());
             tellCannotTell(sent, finding);
         });
     }
@@ -435,24 +490,33 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
     const std::string keptText = kept.empty() ? std::string() : "购物车中还有" + MCDescribeLines(kept) + "，未提交";
     if (hud) hud->hide(true);
     if (!personIsHere()) {
-        // The person is elsewhere: named there.
-        tellClaimed(sent, finding);
+        // The person is elsewhere: named there (and a batch that may be
+        // another device's stays kept so, as this session knows it).
+        tellClaimed(sent, finding, false);
+        if (keepsLookingBeyond(sent)) this->sent = lookingBeyond(sent, finding.orderId);
         return;
     }
     if (sent.addedDishes) {
         namingSeen(finding.orderId);
-        forgetSent(sent);
+        // While this send may still arrive, the batch found may be another
+        // device's: never this cart's plain success, and still kept.
+        const bool maybeOther = sent.mayStillArrive;
+        this->sent = batchNamed(sent, finding.orderId);
         // Learnt from the check, not from the answer: the screens of the
         // order hear of the change as they would have.
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto* nav = navigation();
         if (!changed) {
-            if (nav) showTextHud("加菜成功", nav->view(), 1.5);
+            if (nav) {
+                if (maybeOther) tell(batchFoundText(finding), nav->view(), kLaunchNoticeSeconds);
+                else showTextHud("加菜成功", nav->view(), 1.5);
+            }
             backToOrder();
             return;
         }
         // Never 加菜成功 for the cart as it is now: what landed is named.
         std::string text = "上次加菜已加入订单（订单号：" + finding.number + "）：" + MCDescribeLines(sent.lines);
+        if (maybeOther) text += batchPrintText(finding);
         if (!keptText.empty()) text += "；" + keptText;
         if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
         return;

@@ -15,7 +15,10 @@
 //   confirmation that sent has gone, and at most once per order or batch,
 //   whichever way it was learnt. A finding is the outcome of what was sent:
 //   a cart changed since keeps only what it holds beyond that, and what
-//   landed is named rather than called this cart's success;
+//   landed is named rather than called this cart's success; a batch found
+//   while this send may still arrive (its wait stopped) may be another
+//   device's: it is named with its print mark, and the submit stays kept
+//   as one that may still arrive, looking beyond that batch;
 // - an order found is settled only once the person has seen its page (an
 //   action on it once filled, or its ticket printed): until then it stays
 //   kept, a page taken away before that is named again where the person is,
@@ -57,7 +60,7 @@ public:
     // An order found, named where the person is.
     static std::string placedText(const std::string& number) { return "上次提交的订单已下单（订单号：" + number + "）"; }
     static inline const std::string kResendMayDuplicate = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
-    // The button of the card that names, at a start, a submit not found.
+    // The button of the card that names what a start found.
     static inline const std::string kReadIt = "知道了";
 
     // `host`: a screen on the ordering session's navigation stack (the menu).
@@ -69,6 +72,7 @@ public:
     // The outcome of the last submit; its check reads the desk's orders (a
     // new order) or the running order's batches (added dishes).
     MCChangeOutcome& outcome() { return outcome_; }
+    const MCChangeOutcome& outcome() const { return outcome_; }
     // What the last submit sent.
     MCCartSubmitSent sent;
     // A submit goes: what it sends is kept, here and on disk, until its
@@ -84,8 +88,10 @@ public:
     // arrive (kept so, also for the next menu of the desk or order and the
     // next start); one stopped before its request left needs nothing.
     void stoppedWaiting();
-    // The last submit may still arrive and no check has found it.
-    bool mayStillArrive() { return outcome_.pending() && sent.mayStillArrive; }
+    // The last submit may still arrive and no check has found it (its
+    // outcome unknown, or still kept after a batch found was named as
+    // perhaps another device's).
+    bool mayStillArrive() const { return sent.mayStillArrive && (outcome_.pending() || stillKept()); }
     // The last submit is still kept: its outcome unknown, or an order found
     // whose page the person has not seen yet. The next submit checks first.
     bool stillKept() const;
@@ -128,8 +134,9 @@ public:
                                              std::function<void(const MCCartSubmitFinding& finding)> done);
     // Names an order or batch found landed where the person is, once the
     // window is free, unless it is named already: a new order's page (found),
-    // added dishes by a message over the order's detail.
-    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding);
+    // added dishes over the order's detail; by a message, or `atStart` (a
+    // start or a sign-in found it) on the card that stays until read.
+    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart = false);
     // Each kept submit is read once more, and one found landed is named where
     // the person is (the order list shows).
     static void lookForLeft();

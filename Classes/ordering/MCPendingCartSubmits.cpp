@@ -37,6 +37,7 @@ Json MCPendingCartSubmits::toJson(const MCCartSubmitSent& sent) {
     if (sent.orderId) r["orderId"] = *sent.orderId;
     if (sent.before) r["before"] = Json(std::vector<std::string>(sent.before->begin(), sent.before->end()));
     if (sent.mayStillArrive) r["mayStillArrive"] = true;
+    if (sent.sameNamed) r["sameNamed"] = true;
     return r;
 }
 
@@ -92,6 +93,11 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
         const auto& may = r["mayStillArrive"];
         if (!may.is_boolean()) return std::nullopt;
         sent.mayStillArrive = may.get<bool>();
+    }
+    if (r.contains("sameNamed")) {
+        const auto& same = r["sameNamed"];
+        if (!same.is_boolean()) return std::nullopt;
+        sent.sameNamed = same.get<bool>();
     }
     return sent;
 }

@@ -10,6 +10,7 @@
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/Require.h"
 
 #include "Classes/core/MCKeptCreations.h"
@@ -295,9 +296,10 @@ TEST_F(OrderReductionRecordTest, AnotherOrdersRefundGoesAtOnce) {
 }
 
 // The program is killed while 确认退款 waits. Made meanwhile: the next start
-// names it (the order, the dishes, the amount), sends nothing and forgets
-// it. Not made: the next start says so once (it may still arrive), and the
-// next refund of that order asks first.
+// names it (the order, the dishes, the amount) on the card that stays until
+// read, sends nothing and forgets it. Not made: the next start says so once
+// on that card (it may still arrive), and the next refund of that order asks
+// first.
 class OrderReductionRestartTest : public OrderReductionRecordTest {
 protected:
     void kill() {
@@ -346,14 +348,14 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         ASSERT_NO_FATAL_FAILURE(program.start());
         const std::string what = "上次提交的退菜退款（订单号：" + id + "）";
         if (c.made) {
-            EXPECT_EQ(uitest::lastHudText(), what + "已完成：四果汤x1，退款12.00元");
+            EXPECT_TRUE(foundcard::staysUntilRead(what + "已完成：四果汤x1，退款12.00元"));
             EXPECT_FALSE(MCKeptCreations::kept("order:" + id + ":reduce")) << "found once";
         } else {
-            EXPECT_EQ(uitest::lastHudText(), what + "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达");
+            EXPECT_TRUE(foundcard::staysUntilRead(what + "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"));
             // Said once.
             ASSERT_NO_FATAL_FAILURE(program.start());
-            const auto texts = uitest::hudTexts();
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), what + "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"), 1);
+            testenv::advance(1);
+            EXPECT_FALSE(foundcard::showing(what)) << "said once";
         }
         EXPECT_TRUE(reductions().empty()) << "nothing sent again";
         EXPECT_EQ(reducedOnServer(id), c.made ? 1 : 0);

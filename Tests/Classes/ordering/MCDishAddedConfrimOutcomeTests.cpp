@@ -25,7 +25,9 @@
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/Device/CBSimulatedCentral.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/QuestionCard.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 #include "Classes/order/MCSubmitOrder.h"
@@ -371,7 +373,9 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
 }
 
 // Added dishes whose answer is lost end in 加菜成功 over the order detail
-// with one new batch on the server.
+// with one new batch on the server. Once the person stopped waiting, their
+// own request may still arrive: the batch found may be another device's, so
+// it is named with its print mark instead, and the submit stays kept.
 TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
     for (const auto& lost : lostAnswers()) {
         SCOPED_TRACE(lost.name);
@@ -383,10 +387,13 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
 
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), lost.acted || lost.held ? 1u : 2u);
-        EXPECT_TRUE(hudShown("加菜成功"));
+        EXPECT_EQ(hudShown("加菜成功"), !lost.byWayOut);
+        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, lost.byWayOut)
+            << uitest::lastHudText();
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
-        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "known: nothing kept for the next start";
+        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !lost.byWayOut) << "known: nothing kept for the next start";
+        MCPendingCartSubmits::dropAll(); // the next case is another submit
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->clearOverride(kAddPath);
@@ -516,7 +523,8 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsCheckedByTheConfirmationOpen
 }
 
 // The same for dishes added to a running order: one batch, 加菜成功 once,
-// back over the order.
+// back over the order; after a stopped wait the batch is named with its
+// print mark instead (it may be another device's) and stays kept.
 TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationOpenedAgain) {
     for (const auto& c : reopenedCases()) {
         SCOPED_TRACE(c.name);
@@ -529,9 +537,14 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationO
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), c.firstMade ? 1u : 2u);
         const auto texts = uitest::hudTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), 1);
+        const bool maybeOther = c.byWayOut && c.firstMade;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), maybeOther ? 0 : 1);
+        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, maybeOther)
+            << uitest::lastHudText();
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !maybeOther);
+        MCPendingCartSubmits::dropAll(); // the next case is another submit
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
         sim->release(); // a connection still held closes; nothing of it acts
@@ -887,24 +900,10 @@ protected:
         MCCouponManager::resetForTesting();
         NSUserDefaults::resetStandardForTesting();
     }
-    // The card that names, at a start, a submit not found (nullptr: none).
-    static UIAlertView* noticeCard(const std::string& text) {
-        auto key = UIApplication::sharedApplication().keyWindow();
-        if (!key) return nullptr;
-        for (const auto& view : key->subviews())
-            if (auto* card = dynamic_cast<UIAlertView*>(view.get()); card && card->message() == text) return card;
-        return nullptr;
-    }
+    // The card that names what a start found (nullptr: none).
+    static UIAlertView* noticeCard(const std::string& text) { return foundcard::showing(text); }
     // It stays until the person has read it, and 知道了 closes it.
-    void expectNoticeStaysUntilRead(const std::string& text) {
-        ASSERT_TRUE(noticeCard(text)) << uitest::lastHudText();
-        testenv::advance(60);
-        ASSERT_TRUE(noticeCard(text)) << "still there a minute later";
-        EXPECT_EQ(noticeCard(text)->title(), MCChangeOutcome::kResendTitle);
-        uitest::tap(*MC_REQUIRE(noticeCard(text)->buttonAtIndex(0)));
-        testenv::advance(0.5);
-        EXPECT_FALSE(noticeCard(text));
-    }
+    void expectNoticeStaysUntilRead(const std::string& text) { EXPECT_TRUE(foundcard::staysUntilRead(text)); }
     void start() {
         quit();
         setenv("MERCHANT_PUSH_SERVICE", ("127.0.0.1:" + std::to_string(sim->port())).c_str(), 1);
@@ -931,15 +930,15 @@ protected:
     }
 
     // The page a finding opened where the person is: the order that landed,
-    // found by a check, named in the message with its number; its ticket not
-    // printed, the page asks and says it may be another device's order. The
-    // person then answers 暂不打印 (the order is seen).
+    // found by a check, named with its number on the card that stays until
+    // read; its ticket not printed, the page asks and says it may be another
+    // device's order. The person then answers 暂不打印 (the order is seen).
     static void expectNamedPage(UINavigationController* n, const Json& made) {
         ASSERT_TRUE(n);
         auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(n->topViewController());
         ASSERT_TRUE(page) << n->topViewController()->className();
         EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        EXPECT_EQ(uitest::lastHudText(), MCCartSubmitSession::placedText(made["orderNo"].get<std::string>()));
+        EXPECT_TRUE(foundcard::staysUntilRead(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
         ASSERT_TRUE(page->orderInfo) << "the page has loaded its order";
         EXPECT_TRUE(uitest::isShown(*page->askPrintView()));
         EXPECT_TRUE(uitest::isShown(*page->maybeOtherLabel()));
@@ -1118,9 +1117,12 @@ TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTh
     std::string number;
     for (const auto& o : serverOrders())
         if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
-    const std::string said = uitest::lastHudText();
-    EXPECT_EQ(said.rfind("上次加菜已加入订单", 0), 0u) << said;
-    EXPECT_NE(said.find(number), std::string::npos) << said;
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << uitest::lastHudText();
+    const std::string said = card->message().value_or("");
+    EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）", 0), 0u) << said;
+    EXPECT_NE(said.find("可能是其他设备的相同加菜"), std::string::npos) << said;
+    EXPECT_TRUE(foundcard::staysUntilRead(said));
     EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";
     EXPECT_EQ(batches(), before + 1);
     EXPECT_TRUE(MCPendingCartSubmits::all().empty());
@@ -1385,7 +1387,8 @@ TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereT
 // landed is named and only 面线糊 stays in the cart: a new order opens its
 // page with a line naming what stayed, and the menu becomes that order's 加菜
 // menu (its next 提交订单 adds 面线糊 to it); added dishes are named over
-// the cart, never 加菜成功.
+// the cart, never 加菜成功, with the batch's print mark (it may be another
+// device's).
 TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWhenTheFirstLandsLate) {
     for (const bool added : {false, true}) {
         SCOPED_TRACE(added ? "加菜" : "a new order");
@@ -1432,8 +1435,11 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
             std::string number;
             for (const auto& o : serverOrders())
                 if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
-            EXPECT_EQ(uitest::lastHudText(),
-                      "上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1；购物车中还有面线糊×1，未提交");
+            const std::string said = uitest::lastHudText();
+            EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1，加菜时间：", 0), 0u) << said;
+            EXPECT_NE(said.find("，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印；购物车中还有面线糊×1，未提交"),
+                      std::string::npos)
+                << said;
             EXPECT_TRUE(top<MCDishAddedConfrimVC>()) << "the cart stays";
             EXPECT_EQ(batches(), batchesBefore + 1);
         } else {
@@ -1537,6 +1543,117 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
     }
 }
 
+// This device's 加菜 is held and the person stops waiting; meanwhile another
+// device adds the same dishes to the order. The check finds that batch, which
+// cannot be told from this one's: it is named over the order with its print
+// mark and as perhaps another device's, never 加菜成功, and the order keeps
+// the submit as one that may still arrive. This device's own batch landing
+// late is found by the next confirmation for the order and named, nothing
+// sent; one that never lands makes the next 提交订单 ask first, unless the
+// order has ended meanwhile (nothing is left to ask about).
+TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayStillArriveIsNamedSoAndKept) {
+    struct Case {
+        const char* name;
+        Json override; // this device's 加菜, held until released
+        bool ownLands;
+        bool orderEnds; // the order is finished meanwhile
+    };
+    const Json never = {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}};
+    const std::vector<Case> cases = {
+        {"this device's batch lands late", {{"delayMs", 600000}, {"times", 1}}, true, false},
+        {"this device's batch never lands", never, false, false},
+        {"the order ends meanwhile", never, false, true},
+    };
+    const std::string key = MCCartSubmitSent::keyOfOrder("201612140002");
+    auto namings = [] {
+        const auto texts = uitest::hudTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const std::string& t) { return t.rfind("上次加菜已加入订单", 0) == 0; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = batches();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        sim->overridePath(kAddPath, c.override);
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+        // The other device adds the same dishes, unprinted.
+        bool otherAdded = false;
+        MCOrderManager::sharedInstance()->addDish(
+            *menu->addedDishes(), confirm->orderInfo, std::string(),
+            [&](const std::string& code, const std::optional<std::string>&) { otherAdded = code == "00"; });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherAdded; }));
+        ASSERT_EQ(batches(), before + 1);
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+
+        std::string number;
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
+        const std::string said = uitest::lastHudText();
+        EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）", 0), 0u) << said;
+        EXPECT_NE(said.find("厨房单未打印，可能是其他设备的相同加菜"), std::string::npos) << said;
+        EXPECT_FALSE(hudShown("加菜成功"));
+        EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC") << "named over the order";
+        auto kept = MCPendingCartSubmits::kept(key);
+        ASSERT_TRUE(kept) << "its own batch may still arrive";
+        EXPECT_TRUE(kept->mayStillArrive);
+
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(batches(), before + (c.ownLands ? 2 : 1));
+        if (c.orderEnds) {
+            for (auto o : serverOrders())
+                if (o.value("orderId", "") == "201612140002") {
+                    o["status"] = "06";
+                    sim->putOrder(o);
+                }
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        if (c.ownLands) {
+            // Found as the confirmation shows: named, nothing sent.
+            ASSERT_TRUE(testenv::runUntil([&] { return !top<MCDishAddedConfrimVC>(); }));
+            testenv::advance(1);
+            EXPECT_EQ(namings(), 2) << uitest::lastHudText();
+            EXPECT_FALSE(hudShown("加菜成功"));
+            EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u) << "this device's and the other's";
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key)) << "a second identical batch: this one's landed";
+        } else if (c.orderEnds) {
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key)) << "the order has ended";
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
+        } else {
+            ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.5);
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_EQ(sim->requestsTo(kAddPath).size(), 3u);
+            EXPECT_EQ(batches(), before + 2);
+            EXPECT_TRUE(hudShown("加菜成功")) << "its own answer";
+            EXPECT_FALSE(MCPendingCartSubmits::kept(key));
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kAddPath);
+    }
+}
 
 // Another device's identical order, its kitchen ticket printed there, is
 // found as this device's lost 提交订单 (nothing made for this one): in the
@@ -1618,6 +1735,10 @@ TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNo
         }
         ASSERT_EQ(deskOrders().size(), before + 1) << "only the other device's order";
         ASSERT_TRUE(where);
+        if (c.when != InSession) {
+            const std::string number = deskOrders().back()["orderNo"].get<std::string>();
+            EXPECT_TRUE(foundcard::staysUntilRead(MCCartSubmitSession::placedText(number)));
+        }
         auto page = std::dynamic_pointer_cast<MCPlaceOrderSuccessVC>(where->topViewController());
         ASSERT_TRUE(page) << where->topViewController()->className();
         EXPECT_TRUE(page->foundByCheck);
@@ -1648,6 +1769,136 @@ TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNo
         testenv::runUntilIdle();
         sim->clearOverride(kSubmitPath);
     }
+}
+// Killed while 提交订单 waits: the server makes this device's order, and
+// another device places the identical order at desk 3. The next start cannot
+// tell them apart: it names both on the card that stays until read and keeps
+// the submit. After 知道了 the desk's next 提交订单 asks first (继续 sends);
+// opening the order list from the card ends it, and the next 提交订单 goes
+// without asking.
+TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundAtAStartStayUntilReadAndTheDesksNextSubmitAsksFirst) {
+    struct Case {
+        const char* name;
+        bool openList; // the card's 查看订单列表 (else 知道了)
+    };
+    const std::string key = MCCartSubmitSent::keyOfDesk("3");
+    for (const Case& c : std::vector<Case>{{"知道了", false}, {"查看订单列表", true}}) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        const MCSubmitOrder order = confirm->submitOrder();
+        sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        const auto before = deskOrders().size(); // (read by the store with the desk's orders)
+        kill();
+        sim->release(); // this device's order is made; nobody hears its answer
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() == before + 1; }));
+        bool otherPlaced = false;
+        MCOrderManager::sharedInstance()->addOrder(
+            order, [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
+        ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(deskOrders().size(), before + 2);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(start());
+        const auto orders = deskOrders();
+        auto card = MCFoundAtStart::card();
+        ASSERT_TRUE(card) << uitest::lastHudText();
+        const std::string said = card->message().value_or("");
+        EXPECT_NE(said.find("桌位3有2张相同的新订单"), std::string::npos) << said;
+        for (std::size_t i = before; i < orders.size(); ++i)
+            EXPECT_NE(said.find(orders[i]["orderNo"].get<std::string>()), std::string::npos) << said;
+        ASSERT_EQ(card->buttonTitles().size(), 2u);
+        EXPECT_EQ(card->buttonTitles()[1], MCFoundAtStart::kOpenList);
+        EXPECT_TRUE(foundcard::staysUntilRead("桌位3有2张相同的新订单", c.openList ? 1 : 0));
+        if (c.openList) {
+            ASSERT_TRUE(startedNav());
+            testenv::advance(1);
+            EXPECT_EQ(startedNav()->topViewController()->className(), "MCOrderIndexVC");
+        }
+        EXPECT_EQ(MCPendingCartSubmits::kept(key).has_value(), !c.openList);
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+        ASSERT_NO_FATAL_FAILURE(start());
+        EXPECT_FALSE(MCFoundAtStart::card()) << "named once";
+
+        // The desk's next 提交订单.
+        quit();
+        ASSERT_TRUE(signInOneStoreBoss());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        const bool asked = uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate) != nullptr;
+        EXPECT_EQ(asked, !c.openList) << "asked first while kept";
+        if (asked) {
+            EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+        EXPECT_EQ(deskOrders().size(), before + 3);
+        EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "ended with the answer";
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
+// Killed while 加菜 waits, then, signed in again, killed while a new order
+// for desk 3 waits; the store makes neither. The next start names both on
+// one card that stays until read.
+TEST_F(CartSubmitRestartTest, WhatAStartFindsIsNamedOnOneCard) {
+    auto cards = [] {
+        auto key = UIApplication::sharedApplication().keyWindow();
+        std::size_t n = 0;
+        for (const auto& view : key ? key->subviews() : std::vector<UIView::Ptr>{})
+            if (dynamic_cast<UIAlertView*>(view.get())) ++n;
+        return n;
+    };
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // nothing added; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    sim->overridePath(kSubmitPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    kill();
+    sim->release(); // no order made; nobody hears the answer
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string added = "上次加菜未查到（海蛎煎×1），上次请求可能仍会到达";
+    const std::string placed = "上次提交的订单未查到（桌位3：海蛎煎×1），上次请求可能仍会到达";
+    auto* card = foundcard::showing(added);
+    ASSERT_TRUE(card) << uitest::lastHudText();
+    EXPECT_EQ(foundcard::showing(placed), card) << "one card";
+    EXPECT_EQ(cards(), 1u);
+    EXPECT_TRUE(foundcard::staysUntilRead(placed));
+    EXPECT_FALSE(foundcard::showing(added)) << "read together";
+    EXPECT_EQ(cards(), 0u);
+    sim->clearOverride(kAddPath);
+    sim->clearOverride(kSubmitPath);
 }
 
 // Killed while 加菜 waits, and the store never adds the dishes: the next

@@ -6,6 +6,7 @@
 
 #include "Tests/Classes/core/ProgramRestart.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/Require.h"
 
 #include "Classes/core/MCChangeOutcome.h"
@@ -96,9 +97,10 @@ protected:
     ProgramRestart program{*sim};
 };
 
-// Killed while 返券 waits. Made meanwhile: the next start names the number,
-// sends nothing and forgets it. Not made: the next start says once that it
-// may still arrive, and the next send to that number asks first.
+// Killed while 返券 waits. Made meanwhile: the next start names the number on
+// the card that stays until read, sends nothing and forgets it. Not made: the
+// next start says once on that card that it may still arrive, and the next
+// send to that number asks first.
 TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNextStart) {
     struct Case {
         const char* name;
@@ -134,13 +136,13 @@ TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNext
         ASSERT_NO_FATAL_FAILURE(program.start());
         const std::string notFound = "上次提交的返券未查到：" + kPhone + "，上次请求可能仍会到达";
         if (c.made) {
-            EXPECT_EQ(uitest::lastHudText(), "上次提交的返券已完成：" + kPhone);
+            EXPECT_TRUE(foundcard::staysUntilRead("上次提交的返券已完成：" + kPhone));
             EXPECT_FALSE(MCKeptCreations::kept("returncoupon:" + kPhone)) << "found once";
         } else {
-            EXPECT_EQ(uitest::lastHudText(), notFound);
+            EXPECT_TRUE(foundcard::staysUntilRead(notFound));
             ASSERT_NO_FATAL_FAILURE(program.start());
-            const auto texts = uitest::hudTexts();
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), notFound), 1) << "said once";
+            testenv::advance(1);
+            EXPECT_FALSE(foundcard::showing("上次提交的返券")) << "said once";
         }
         EXPECT_TRUE(sim->requestsTo(kSendPath).empty()) << "nothing sent again";
         EXPECT_EQ(recordsTo(kPhone), before + (c.made ? 1 : 0));
