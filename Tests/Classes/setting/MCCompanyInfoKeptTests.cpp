@@ -3,14 +3,16 @@
 // (the server still holds the old name), the telephone changed, the held
 // save landing, 保存. The check before the send finds the earlier save made,
 // says 上次提交已保存, and the send carries the landed name with the new
-// telephone, so the server keeps both. The start itself says once that the
-// save was not found and may still arrive; a save made while the program was
-// down is named by the start and reaches the account, and nothing is sent.
+// telephone, so the server keeps both. The start itself names on its card,
+// until read, that the save was not found and may still arrive; a save made
+// while the program was down is named there too and reaches the account, and
+// nothing is sent.
 
 #include "Tests/Classes/core/ProgramRestart.h"
 #include "Tests/Classes/setting/BossStoreFixture.h"
 
 #include "Classes/core/MCKeptCreations.h"
+#include "Tests/support/FoundCard.h"
 
 #include <algorithm>
 
@@ -70,7 +72,7 @@ TEST_F(CompanyInfoKeptTest, ASaveMadeWhileTheProgramWasDownIsNamedAtTheNextStart
     ProgressHud::resetLogForTesting();
 
     ASSERT_NO_FATAL_FAILURE(program.start());
-    EXPECT_EQ(said("上次提交的企业资料已保存"), 1);
+    EXPECT_TRUE(foundcard::staysUntilRead("上次提交的企业资料已保存"));
     EXPECT_FALSE(MCKeptCreations::kept(kRecord)) << "found once";
     EXPECT_EQ(MCAccount::currentAccount()->entShortName.value_or(""), "鹭禾小馆2") << "the boss home shows the saved name";
     EXPECT_TRUE(sim->requestsTo(kProfileUpdate).empty()) << "nothing sent again";
@@ -87,9 +89,9 @@ TEST_F(CompanyInfoKeptTest, ASaveLeftUnknownByTheProgramsEndIsCheckedBeforeTheNe
     ProgressHud::resetLogForTesting();
 
     ASSERT_NO_FATAL_FAILURE(program.start());
-    EXPECT_EQ(said("上次提交的企业资料未查到，上次请求可能仍会到达"), 1) << "the start checks it and says so once";
     EXPECT_EQ(profile().value("short_name", ""), name) << "still held";
-    testenv::advance(MCKeptCreations::kNoticeSeconds); // read
+    EXPECT_TRUE(foundcard::staysUntilRead("上次提交的企业资料未查到，上次请求可能仍会到达"))
+        << "the start checks it and names it until read";
     ASSERT_NO_FATAL_FAILURE(useProgramsWindow());
 
     auto settings = openSettings();
