@@ -32,11 +32,16 @@ void KTRefreshFooter::setLoadButtonFont(const UIFontPtr& f) {
 double KTRefreshFooter::showProgress(const UIEdgeInsets&, const CGPoint&) const { return -1.0; }
 
 void KTRefreshFooter::willMoveToSuperview(UIView* newSuperview) {
+    // A wheel (the desktop's mouse) cannot pull: it may scroll the old scroll
+    // view past its content's end no more, the new one as far as to show the
+    // whole footer and its load button, which a click then starts.
+    if (auto old = lockedScrollView()) old->setWheelReachBelowContent(0);
     // The base stops observing the old scroll view (all keys) and starts on
     // the new one.
     KTAbstractRefreshView::willMoveToSuperview(newSuperview);
     auto* sv = dynamic_cast<UIScrollView*>(newSuperview);
     if (!sv) return;
+    sv->setWheelReachBelowContent(kHeight);
     if (auto* table = dynamic_cast<UITableView*>(sv)) {
         auto footer = table->tableFooterView();
         if (!footer || footer->frame().size.height < 0.01)

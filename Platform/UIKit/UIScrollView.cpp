@@ -193,8 +193,10 @@ bool UIScrollView::scrollByWheel(double dx, double dy) {
     cancelMotion();
     CGPoint p = contentOffset();
     if (canScrollHorizontally()) p.x += dx;
-    if (canScrollVertically()) p.y += dy;
-    p = clampOffset(p);
+    if (canScrollVertically() || wheelReachBelowContent_ > 0) p.y += dy;
+    const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
+    p.x = std::clamp(p.x, mn.x, mx.x);
+    p.y = std::clamp(p.y, mn.y, mx.y + wheelReachBelowContent_);
     if (p == contentOffset()) return false;
     setContentOffset(p);
     return true;

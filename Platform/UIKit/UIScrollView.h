@@ -30,6 +30,7 @@
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +137,12 @@ public:
     // limits. Returns whether the offset changed (else the backend may pass
     // the wheel on to an enclosing scroll view).
     bool scrollByWheel(double dx, double dy);
+    // How far past the end of its content (below it) the wheel may move the
+    // content, beyond the offset limits: what lies there (a list's load-more
+    // footer, placed under the content) comes into view for a click. A drag
+    // is not changed by it. 0 by default.
+    double wheelReachBelowContent() const { return wheelReachBelowContent_; }
+    void setWheelReachBelowContent(double points) { wheelReachBelowContent_ = std::max(0.0, points); }
 
     // ---- delegate ----
     // Held weakly; the plain-pointer form is for a delegate that owns the
@@ -197,6 +204,7 @@ private:
     bool paging_ = false;
     bool bounces_ = true;
     bool alwaysBounceVertical_ = false;
+    double wheelReachBelowContent_ = 0;
     bool alwaysBounceHorizontal_ = false;
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;

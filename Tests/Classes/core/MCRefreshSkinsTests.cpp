@@ -2,10 +2,15 @@
 #include "Classes/core/MCRefreshFooter.h"
 #include "Classes/core/MCRefreshHeader.h"
 #include "Classes/kits/UIScrollView+KTRefreshView.h"
+#include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/UITableView.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Tests/support/HostMouse.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
+
+#include <QCoreApplication>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +123,47 @@ TEST_F(MCRefreshSkinsTest, FooterSitsBelowTheContentOrBelowTheVisibleArea) {
         EXPECT_FALSE(f->loadButton()->isEnabled());
         testenv::advance(0.2);
         kt_removeRefreshFooter(*table);
+    }
+}
+
+// In the program's window a mouse wheel cannot pull: turned to the end of a
+// paged list, it brings the whole footer with 上拉加载更多 into
+// view, and a click on it loads the next page.
+TEST_F(MCRefreshSkinsTest, TheMouseWheelBringsTheFooterIntoViewForAClick) {
+    QtViewHost host;
+    host.setRootView(window);
+    host.show();
+    host.syncNow();
+    auto wheelToTheEnd = [&] {
+        for (int i = 0; i < 40; ++i) {
+            const QPointF at(180, 250);
+            QWheelEvent e(at, host.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&host, &e);
+        }
+        testenv::runUntilIdle();
+        host.syncNow();
+    };
+    {
+        // A table without rows: its footer waits just below the visible area.
+        auto f = MCRefreshFooter::refreshView();
+        int loads = 0;
+        f->setRefreshAction([&] { ++loads; });
+        kt_addRefreshFooterView(*table, f);
+        f->renderImage();
+        wheelToTheEnd();
+        const CGRect shown = table->bounds();
+        const CGRect footer = f->frame();
+        EXPECT_GE(shown.origin.y + shown.size.height, footer.origin.y + footer.size.height) << "the whole footer in view";
+        EXPECT_EQ(footerTitle(*f), "上拉加载更多") << "a wheel is no pull";
+        EXPECT_EQ(f->state(), KTRefreshStateNormal);
+        uitest::clickInHost(host, *f->loadButton());
+        testenv::advance(0.2);
+        EXPECT_EQ(loads, 1);
+        f->endRefresh();
+        testenv::advance(0.3);
+        kt_removeRefreshFooter(*table);
+        EXPECT_EQ(table->wheelReachBelowContent(), 0) << "no footer, no reach past the end";
     }
 }
 
