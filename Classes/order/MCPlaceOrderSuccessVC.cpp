@@ -4,6 +4,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCRegisterScreen.h"
@@ -148,6 +149,7 @@ void MCPlaceOrderSuccessVC::viewDidLoad() {
             if (hud) hud->hide(true);
             self->orderInfo = result->orderInfo;
             self->fillScreen();
+            self->watchInView();
         }));
     viewDidLayoutSubviews();
 }
@@ -183,11 +185,51 @@ void MCPlaceOrderSuccessVC::viewWillAppear(bool animated) {
     if (printFlag == 0) printByItself();
 }
 
+void MCPlaceOrderSuccessVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    watchInView();
+}
+
 void MCPlaceOrderSuccessVC::leftStack() {
-    // Taken away once filled (←, a swipe back) the person has seen it;
-    // before that, not.
-    if (orderInfo) markSeen();
+    // Taken away (a swipe back, a pop under it) once it stood in view filled
+    // long enough, the person has seen it; sooner, not.
+    if (orderInfo && !backTapped_ && inViewLongEnough_) markSeen();
     else markLost();
+}
+
+bool MCPlaceOrderSuccessVC::inView() {
+    auto* nav = navigationController();
+    return orderInfo && isVisible() && nav && nav->topViewController().get() == this && !KQNavigationSlides(*nav);
+}
+
+void MCPlaceOrderSuccessVC::watchInView() {
+    if (lookingInView_) return;
+    lookInView();
+}
+
+void MCPlaceOrderSuccessVC::lookInView() {
+    lookingInView_ = false;
+    // Only the opener of a found order asks when it was seen.
+    if (!seen || backTapped_ || inViewLongEnough_) return;
+    if (inView()) {
+        const double now = RunLoop::main().now();
+        if (!inViewSince_) inViewSince_ = now;
+        if (now - *inViewSince_ >= kSeenAfterSeconds) {
+            inViewLongEnough_ = true;
+            return;
+        }
+    } else {
+        inViewSince_.reset();
+        // Covered by another screen, or gone: looked at again as it shows.
+        if (!isVisible() || !parentViewController()) return;
+    }
+    lookingInView_ = true;
+    RunLoop::main().after(KQNavigationSlideLook, KQWhileAlive(this, [](const auto& self) { self->lookInView(); }));
+}
+
+bool MCPlaceOrderSuccessVC::inViewLongEnough() {
+    if (inViewLongEnough_) return true;
+    return inViewSince_ && inView() && RunLoop::main().now() - *inViewSince_ >= kSeenAfterSeconds;
 }
 
 void MCPlaceOrderSuccessVC::markSeen() {
@@ -350,8 +392,11 @@ void MCPlaceOrderSuccessVC::doPrint() {
 void MCPlaceOrderSuccessVC::backToRoot() {
     auto* nav = navigationController();
     if (!nav) return;
-    // Seen once filled; a tap while it loads leaves it unseen.
-    if (orderInfo) markSeen();
+    // Seen once it stood in view filled; a tap while it slides in or loads,
+    // or right after (meant for the screen before it), leaves it unseen: it
+    // is named again once it has left.
+    if (orderInfo && inViewLongEnough()) markSeen();
+    else backTapped_ = true;
     if (auto target = backTarget.lock()) {
         const auto stack = nav->viewControllers();
         if (std::find(stack.begin(), stack.end(), target) != stack.end()) {

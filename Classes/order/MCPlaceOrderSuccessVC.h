@@ -10,7 +10,10 @@
 // printed), asks 是否打印厨房单？ (打印 / 暂不打印) instead of printing by
 // itself; after 暂不打印 it says 厨房单未打印 and keeps 打印. Such a page tells
 // its opener once the person has seen it (an action on the filled page, or
-// a ticket printed), or that it left before that.
+// a ticket printed), or that it left before that. ← or a swipe back counts
+// only once the filled page has stood in view, no slide running, for
+// kSeenAfterSeconds: a tap meant for the screen before it, landing on the
+// page as it slides in, is no reading of it.
 // A ticket on the cloud terminal goes under the order's cloud print record
 // (MCOrderPrintActions): an answer lost on the way is said plainly, the page
 // says 打印结果无法确认 and keeps 打印, and prints nothing more by itself
@@ -37,9 +40,10 @@ public:
     std::optional<std::string> orderInfoId; // set by the opener
     bool foundByCheck = false;               // set by the opener: asks before printing
     // Set by the opener of a found order: `seen` once the person acted on
-    // the filled page (打印, 暂不打印, 查看订单, 收款, ← or a swipe back) or
-    // a ticket was printed; `lost` once the page left the stack before it
-    // was filled. At most one of them runs, once.
+    // the filled page (打印, 暂不打印, 查看订单, 收款 at once; ← or a swipe
+    // back once it stood in view kSeenAfterSeconds) or a ticket was printed;
+    // `lost` once the page left the stack before that. At most one of them
+    // runs, once.
     std::function<void()> seen;
     std::function<void()> lost;
     // Set by the opener: a line naming what stayed in the cart, unsent.
@@ -83,9 +87,13 @@ public:
     static constexpr const char* kPrinted = "已打印厨房单";
     static constexpr const char* kPrintUnknown = "打印结果无法确认";
     static constexpr const char* kMaybeOther = "此订单可能是其他设备提交的相同订单";
+    // How long the filled page stands in view after its slide before a back
+    // tap or a swipe counts as the person having seen it.
+    static constexpr double kSeenAfterSeconds = 0.5;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void willMoveToParentViewController(UIViewController* parent) override;
     std::string className() const override { return "MCPlaceOrderSuccessVC"; }
@@ -95,6 +103,14 @@ private:
     void markSeen();
     void markLost();
     void leftStack();
+    // Whether the filled page shows on top of its navigation, no slide
+    // running.
+    bool inView();
+    // Looks, while the page shows, for how long it has been in view, until
+    // that is long enough (a found order's page only).
+    void watchInView();
+    void lookInView();
+    bool inViewLongEnough();
     void fillScreen();
     void showPrinted();
     // Prints now, or shows the notice when no kitchen printer is linked.
@@ -109,6 +125,10 @@ private:
     std::shared_ptr<ProgressHud> hud_;
     std::shared_ptr<ProgressHud> printHud_; // the cloud print's busy HUD
     bool printAsked_ = false;               // 打印 was tapped
+    std::optional<double> inViewSince_;     // in view since (the run loop's clock)
+    bool inViewLongEnough_ = false;
+    bool lookingInView_ = false;            // a look is scheduled
+    bool backTapped_ = false;               // ← decided: seen or not, no later look counts
     std::shared_ptr<UILabel> isPrice_;
     std::shared_ptr<UIView> noLinkView_;
     std::shared_ptr<UILabel> noticeLabel_;

@@ -20,8 +20,9 @@
 //   device's: it is named with its print mark, and the submit stays kept
 //   as one that may still arrive, looking beyond that batch;
 // - an order found is settled only once the person has seen its page (an
-//   action on it once filled, or its ticket printed): until then it stays
-//   kept, a page taken away before that is named again where the person is,
+//   action on it once filled, a back tap or a swipe only once it has stood
+//   in view a moment, or its ticket printed): until then it stays kept, a
+//   page taken away before that is named again where the person is,
 //   and so is a finding made while the person is elsewhere (another tab, a
 //   screen below the menu).
 

@@ -441,6 +441,9 @@ TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersRea
             auto placed = top<MCPlaceOrderSuccessVC>();
             ASSERT_TRUE(placed);
             EXPECT_EQ(placed->orderInfoId, std::optional<std::string>(orders.back()["orderId"].get<std::string>()));
+            // The person reads it before it goes: seen, not named again.
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
         } else {
             const std::string said = uitest::lastHudText();
             EXPECT_EQ(said.rfind(MCChangeOutcome::kCannotTellAnswered + "\n", 0), 0u) << said;
@@ -1307,6 +1310,116 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAn
     }
 }
 
+// The person taps back twice to leave while the found order's page slides in,
+// filled, under the second tap. A back tap or a swipe counts as seen only once the filled page has been in
+// view for a while after its slide (MCPlaceOrderSuccessVC::kSeenAfterSeconds):
+// sooner, the order is named again where the person is and the desk's next
+// 提交订单 sends nothing; later, it is settled and named no more.
+TEST_F(CartSubmitOutcomeTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAgain) {
+    struct Case {
+        const char* name;
+        bool fillsAfterSlide; // its read answers after the slide (else during it)
+        bool swipe;           // swiped back from the left edge (else ←)
+        double after;         // seconds from filled and still, to the back
+        bool seen;
+    };
+    const std::vector<Case> cases = {
+        {"filled as it slid in, ← 0.3 s after the slide", false, false, 0.3, false},
+        {"filled after its slide, ← 0.3 s after it filled", true, false, 0.3, false},
+        {"filled after its slide, swiped back 0.3 s after it filled", true, true, 0.3, false},
+        {"filled as it slid in, ← after 0.6 s in view", false, false, 0.6, true},
+        {"filled after its slide, swiped back after 0.6 s in view", true, true, 0.6, true},
+    };
+    auto kq = std::dynamic_pointer_cast<KQNavigationController>(nav);
+    ASSERT_TRUE(kq);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        if (c.fillsAfterSlide) sim->overridePath(kDetailPath, {{"delayMs", 600000}, {"times", 1}});
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return foundPageOn(*nav) != nullptr; }));
+        std::weak_ptr<MCPlaceOrderSuccessVC> first = foundPageOn(*nav);
+        ASSERT_TRUE(kq->isPushing());
+        if (c.fillsAfterSlide) {
+            testenv::advance(1);
+            ASSERT_FALSE(MC_REQUIRE(first.lock())->orderInfo);
+            sim->release(); // its read answers now
+            ASSERT_TRUE(heldreply::waitForRequests(*sim, kDetailPath));
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return first.lock() && first.lock()->orderInfo; }));
+        if (!c.fillsAfterSlide) {
+            EXPECT_TRUE(kq->isPushing()) << "filled during its slide";
+            testenv::advance(KQNavigationController::kPushDuration);
+            ASSERT_FALSE(kq->isPushing());
+        }
+        testenv::advance(c.after);
+        ProgressHud::resetLogForTesting();
+        if (c.swipe) {
+            uitest::Finger finger(*window, CGPoint{5, 300});
+            for (double x : {100.0, 200.0, 300.0}) finger.moveTo(CGPoint{x, 300});
+            finger.lift();
+        } else {
+            uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+        }
+        testenv::advance(0.6);
+        ASSERT_TRUE(testenv::runUntil([&] { return first.expired() || !first.lock()->parentViewController(); }));
+        testenv::advance(1);
+        sim->release();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const Json made = deskOrders().back();
+        EXPECT_EQ(deskOrders().size(), before + 1);
+
+        if (c.seen) {
+            EXPECT_FALSE(foundPageOn(*nav)) << "seen: not named again, " << nav->topViewController()->className();
+            EXPECT_FALSE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+            EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "seen: settled";
+        } else {
+            // Named again where the person is.
+            auto again = foundPageOn(*nav);
+            ASSERT_TRUE(again) << nav->topViewController()->className();
+            EXPECT_NE(again, first.lock());
+            EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+            EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+            EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
+
+            // The desk's next 提交订单 checks first and sends nothing.
+            ASSERT_NO_FATAL_FAILURE(openNewOrder());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            if (auto cart = top<MCDishAddedConfrimVC>()) {
+                uitest::tap(*cart->submitBtn());
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(1);
+            }
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "nothing sent again";
+            EXPECT_EQ(deskOrders().size(), before + 1);
+            EXPECT_FALSE(hudShown(kFailed));
+
+            // Seen at last: settled.
+            ASSERT_TRUE(again->orderInfo);
+            uitest::tap(*again->skipPrintBtn());
+            EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kDetailPath);
+    }
+}
 // The person stops waiting for 提交订单 (made by the server, never answered)
 // and, while the check's read of the desk is slow, leaves: to another tab, or
 // back to the home screen below the menu. The order found then is named
