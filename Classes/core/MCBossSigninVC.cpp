@@ -234,7 +234,7 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
     const bool started = signinOutcome_.change(
         *this,
         {.busyText = "正在登录，请稍候...",
-         .repeatHarmless = true,
+         .kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"phone", phone}}),
          .label = phone,
          .send = [param, phone](const MCChangeOutcome::Reply& reply) {

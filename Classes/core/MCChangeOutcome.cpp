@@ -27,6 +27,7 @@ struct MCChangeOutcome::Attempt {
     std::function<std::string()> contentNow;
     std::string label;
     MCChangeKind kind = MCChangeKind::Update;
+    std::optional<MCChangeKind> declared; // as its change() stated it (the older steps: none)
     bool harmless = false;       // its repeat is harmless: nothing to find out
     // The user stopped waiting while the request was out: the server may
     // still receive it, so a creation found not made may still arrive.
@@ -632,8 +633,11 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->content = std::move(change.content);
     attempt->contentNow = std::move(change.contentNow);
     attempt->label = std::move(change.label);
-    attempt->kind = change.kind;
-    attempt->harmless = change.repeatHarmless;
+    attempt->declared = change.kind.value;
+    attempt->harmless = change.kind.value == MCChangeKind::RepeatHarmless;
+    // Nothing is found out for a harmless one; otherwise it behaves as the
+    // kind it is.
+    attempt->kind = attempt->harmless ? MCChangeKind::Update : change.kind.value;
     attempt->check = std::move(change.check);
     attempt->sender = std::move(change.send);
     attempt->busyText = change.busyText;
@@ -719,6 +723,8 @@ bool MCChangeOutcome::takeUp(std::string content, std::string label, MCChangeKin
 
 MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attempt> attempt)
     : state_(std::move(state)), attempt_(std::move(attempt)), hud_(attempt_->hud), screen_(attempt_->screen) {}
+
+MCSendPermit MCChangeOutcome::Reply::permit() const { return makePermit(attempt_->declared); }
 
 bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
     if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;

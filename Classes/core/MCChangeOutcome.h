@@ -106,10 +106,14 @@
 // the next send asks first (resendQuestion) instead of checking again.
 enum class MCFound { Happened, NotFound, CannotTell, CannotJudge };
 
-// What a change does to the server's records: changes one record that is
-// there (a resend of other content replaces it), or makes a new one (a
-// resend makes another).
-enum class MCChangeKind { Update, Creation };
+// A change's kind (MCChangeKind, Classes/core/MCSendPermit.h) as its
+// declaration states it: there is no default, so a change() that leaves its
+// kind out does not compile.
+struct MCDeclaredKind {
+    constexpr MCDeclaredKind(MCChangeKind kind) : value(kind) {} // NOLINT: stated as `.kind = MCChangeKind::...`
+    MCDeclaredKind() = delete;
+    MCChangeKind value;
+};
 
 class MCChangeOutcome {
 public:
@@ -130,10 +134,9 @@ public:
     // One change a screen makes (see the example above).
     struct Change {
         std::string busyText{};                // the busy HUD while it sends
-        MCChangeKind kind = MCChangeKind::Update;
-        // Repeating it changes nothing that matters (a sign-in, a payment
-        // code): no check, no question, a lost answer is a failure.
-        bool repeatHarmless = false;
+        // Update, Creation, or RepeatHarmless (a sign-in, a payment code:
+        // no check, no question, a lost answer is a failure). Required.
+        MCDeclaredKind kind;
         // What this send carries, as text (a Json dump of the fields).
         std::string content{};
         // What the screen holds now, in the same form: read when a finding
@@ -254,7 +257,7 @@ public:
 private:
     // The only maker of send permits for screens: a change's send closure
     // gets one from its reply (Reply::permit).
-    static MCSendPermit makePermit() { return MCSendPermit(); }
+    static MCSendPermit makePermit(std::optional<MCChangeKind> declared) { return MCSendPermit(declared); }
     std::shared_ptr<State> state_;
 };
 
@@ -283,7 +286,8 @@ public:
     const Hud& hud() const { return hud_; }
     // What a manager's change method asks for (MCSendPermit): a change is
     // sent only from a change()'s send closure.
-    MCSendPermit permit() const { return MCChangeOutcome::makePermit(); }
+    // It carries the change's declared kind.
+    MCSendPermit permit() const;
     // The screen while it lives (nullptr once it has gone).
     template <class T>
     std::shared_ptr<T> screen() const {

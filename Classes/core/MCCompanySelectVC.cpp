@@ -102,7 +102,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
     // A stop leaves the list to choose again.
     signinOutcome_.change(
         *this,
-        {.repeatHarmless = true,
+        {.kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"entId", company->entId.value_or("")}}),
          .label = company->shortName.value_or(""),
          .send = [param, phone, company](const MCChangeOutcome::Reply& reply) {

@@ -233,7 +233,7 @@ void MCEmployeeSigninVC::signin() {
     signinOutcome_.change(
         *this,
         {.busyText = "登录中，请稍候",
-         .repeatHarmless = true,
+         .kind = MCChangeKind::RepeatHarmless,
          .send = [](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->employeeSigninWithCallback([reply](const std::string& code) {
                  const auto& hud = reply.hud();

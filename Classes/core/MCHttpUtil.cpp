@@ -13,6 +13,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -27,6 +28,13 @@ bool cancelled(const Head& head) {
     return op && op->isCancelled();
 }
 
+// Whether a request is sent under a send permit, and the kind its change
+// was declared with.
+struct Permitted {
+    bool yes = false;
+    std::optional<MCChangeKind> declared;
+};
+
 struct Waiter {
     std::string url;
     Json param;
@@ -35,7 +43,7 @@ struct Waiter {
     Head head;
     MCHttpUtil::ElementSink sink;
     std::uint64_t generation; // the session it was sent in
-    bool permitted = false;   // sent under a send permit
+    Permitted permitted;      // sent under a send permit
 };
 
 // The session the request was sent in has ended: nothing of it acts any
@@ -50,10 +58,10 @@ std::shared_ptr<Relogin> g_relogin;
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, bool permitted);
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, Permitted permitted);
 MCHttpUtil::Operation request(const std::string& url, const Json& param, MCHttpUtil::RequestType requestType,
                               MCHttpUtil::ResultType resultType, MCHttpUtil::SuccessWithResponse success,
-                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, bool permitted);
+                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, Permitted permitted);
 
 void repeat(const Waiter& w) {
     // Sent afresh with the new session id and 40 s; it may not re-login
@@ -111,7 +119,7 @@ void sessionExpired(Waiter w, const std::string& sentSessionId) {
 
 MCHttpUtil::Operation sessionRequest(const std::string& url, const Json& param, MCHttpUtil::Success success,
                                      MCHttpUtil::Fail fail, double timeout, bool mayRelogin, Head head,
-                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, bool permitted) {
+                                     MCHttpUtil::ElementSink sink, std::uint64_t generation, Permitted permitted) {
     auto account = MCAccount::currentAccount();
     if (account->loginType == MCLoginTypeNone) return MCSentRequest::none();
     const std::string sessionId = account->sessionId.value_or("");
@@ -154,16 +162,48 @@ std::vector<std::string>& refused() {
 
 std::string withoutSession(const std::string& url) { return url.substr(0, url.find(';')); }
 
-std::shared_ptr<NSError> refusal(const std::string& url, bool permitted) {
+MCPathKind kindOf(MCChangeKind kind) {
+    switch (kind) {
+    case MCChangeKind::Update:
+        return MCPathKind::Update;
+    case MCChangeKind::Creation:
+        return MCPathKind::Creation;
+    case MCChangeKind::RepeatHarmless:
+        return MCPathKind::RepeatHarmless;
+    }
+    return MCPathKind::Update;
+}
+
+const char* kindName(MCPathKind kind) {
+    switch (kind) {
+    case MCPathKind::Read:
+        return "Read";
+    case MCPathKind::Update:
+        return "Update";
+    case MCPathKind::Creation:
+        return "Creation";
+    case MCPathKind::RepeatHarmless:
+        return "RepeatHarmless";
+    }
+    return "?";
+}
+
+std::shared_ptr<NSError> refusal(const std::string& url, Permitted permitted) {
     const MCServerPath* listed = MCServerPaths::of(url);
     if (!listed) {
         refused().push_back("not listed in MCServerPaths: " + withoutSession(url));
         return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorUnlistedPath, "请求地址未登记，未发送");
     }
-    if (listed->permit && !permitted) {
+    if (listed->permit && !permitted.yes) {
         refused().push_back("a change sent without its permit: " + withoutSession(url));
         return NSError::errorWithDomain(kMCHttpErrorDomain, kMCHttpErrorNoPermit, "修改请求缺少许可，未发送");
     }
+    // The change's declaration and the list must agree on what it does; a
+    // disagreement is sent all the same (the server is not the one at
+    // fault) and fails the test that made it.
+    if (permitted.declared && kindOf(*permitted.declared) != listed->kind)
+        refused().push_back("a change declared " + std::string(kindName(kindOf(*permitted.declared))) +
+                            " but listed " + kindName(listed->kind) + ": " + withoutSession(url));
     return nullptr;
 }
 
@@ -241,13 +281,13 @@ MCHttpUtil::Operation MCHttpUtil::requestWithUrlNeedResponse(const std::string& 
                                                              SuccessWithResponse success, Fail fail, double timeout,
                                                              ElementSink sink) {
     return request(url, param, requestType, resultType, std::move(success), std::move(fail), timeout, std::move(sink),
-                   false);
+                   Permitted{});
 }
 
 namespace {
 MCHttpUtil::Operation request(const std::string& url, const Json& param, MCHttpUtil::RequestType requestType,
                               MCHttpUtil::ResultType resultType, MCHttpUtil::SuccessWithResponse success,
-                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, bool permitted) {
+                              MCHttpUtil::Fail fail, double timeout, MCHttpUtil::ElementSink sink, Permitted permitted) {
     if (auto error = refusal(url, permitted)) {
         if (fail) fail(error);
         return MCSentRequest::answered();
@@ -297,30 +337,30 @@ MCHttpUtil::Operation MCHttpUtil::postRequestJson(const std::string& url, const 
 MCHttpUtil::Operation MCHttpUtil::postRequestJsonNeedLogin(const std::string& url, const Json& param, Success success,
                                                            Fail fail, double timeout, ElementSink sink) {
     return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, std::move(sink),
-                          MCAccount::sessionGeneration(), false);
+                          MCAccount::sessionGeneration(), Permitted{});
 }
 
-MCHttpUtil::Operation MCHttpUtil::postChangeJson(const MCSendPermit&, const std::string& url, const Json& param,
+MCHttpUtil::Operation MCHttpUtil::postChangeJson(const MCSendPermit& permit, const std::string& url, const Json& param,
                                                  Success success, Fail fail, double timeout) {
     return request(
         url, param, RequestTypePOST, ResultTypeJSON,
         [success = std::move(success)](const HTTPURLResponse&, const Json& reply) {
             if (success) success(reply);
         },
-        std::move(fail), timeout, nullptr, true);
+        std::move(fail), timeout, nullptr, Permitted{true, permit.declaredKind()});
 }
 
-MCHttpUtil::Operation MCHttpUtil::postChangeJsonNeedLogin(const MCSendPermit&, const std::string& url,
+MCHttpUtil::Operation MCHttpUtil::postChangeJsonNeedLogin(const MCSendPermit& permit, const std::string& url,
                                                           const Json& param, Success success, Fail fail,
                                                           double timeout) {
     return sessionRequest(url, param, std::move(success), std::move(fail), timeout, true, nullptr, nullptr,
-                          MCAccount::sessionGeneration(), true);
+                          MCAccount::sessionGeneration(), Permitted{true, permit.declaredKind()});
 }
 
 MCHttpUtil::Operation MCHttpUtil::upload(const std::string& url, const Json& formParam,
                                          const std::vector<std::shared_ptr<LHUploadData>>& uploadDatas,
                                          Success success, Fail fail) {
-    if (auto error = refusal(url, false)) {
+    if (auto error = refusal(url, Permitted{})) {
         if (fail) fail(error);
         return MCSentRequest::answered();
     }

@@ -16,6 +16,15 @@
 // (Tests/compile-fail/ChangeWithoutPermit.cpp shows the refusal). The HTTP
 // layer refuses a change path that arrives without one (MCServerPaths).
 
+#include <optional>
+
+// What a change does to the server's records, as its declaration says (each
+// change() states it: the compiler requires it, MCChangeOutcome::Change):
+// changes one record that is there (a resend of other content replaces it),
+// makes a new one (a resend makes another), or is harmless to repeat (a
+// sign-in, a payment code, an upload: nothing to find out, nothing to ask).
+enum class MCChangeKind { Update, Creation, RepeatHarmless };
+
 class MCChangeOutcome;
 struct MCUnattendedSend;
 struct MCSendPermitForTesting; // Tests/support/SendPermitForTesting.h
@@ -24,9 +33,15 @@ class MCSendPermit {
 public:
     MCSendPermit(const MCSendPermit&) = default;
     MCSendPermit& operator=(const MCSendPermit&) = default;
+    // The kind its change was declared with (none for the unattended sends
+    // and the older steps): the HTTP layer holds it against the kind the path
+    // is listed with (MCServerPaths), and a test fails where they differ.
+    const std::optional<MCChangeKind>& declaredKind() const { return declared_; }
 
 private:
     MCSendPermit() = default;
+    explicit MCSendPermit(std::optional<MCChangeKind> declared) : declared_(declared) {}
+    std::optional<MCChangeKind> declared_;
     friend class MCChangeOutcome;
     friend struct MCUnattendedSend;
     friend struct MCSendPermitForTesting;

@@ -24,7 +24,7 @@ inline bool MCSendListOrder(MCChangeOutcome& outcome, UIViewController& screen, 
     return outcome.change(
         screen,
         {.busyText = "正在排序，请稍候...",
-         .repeatHarmless = true,
+         .kind = MCChangeKind::RepeatHarmless,
          .content = order,
          .send = [request = std::move(request), order](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return request(order, [reply](const MCDishManager::Code& code) {

@@ -311,6 +311,7 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
     };
     moveOutcome_.change(
         *this, {.busyText = "正在保存，请稍候...",
+                .kind = MCChangeKind::Update,
                 .content = MCContentValue(ids).text(),
                 .check = checkMoved(ids),
                 .send = [text, tell](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
@@ -389,6 +390,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     shelveOutcome_.change(
         *this,
         {.busyText = "正在提交，请稍候...",
+         .kind = MCChangeKind::Update,
          .content = MCContentValue(ids).text(),
          .check = checkShelved(ids),
          .send = [joinedText](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

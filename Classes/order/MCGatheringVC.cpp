@@ -196,7 +196,7 @@ void MCGatheringVC::gatheringClick() {
     outcome_.change(
         *this,
         {.busyText = "正在生成二维码，请稍候!",
-         .repeatHarmless = true,
+         .kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"orderId", param.orderId.value_or("")}, {"money", typed}}),
          .label = typed,
          .send = [param, askCode, known, knownPaid](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {

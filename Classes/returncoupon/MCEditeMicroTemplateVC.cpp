@@ -591,7 +591,7 @@ void MCEditeMicroTemplateVC::sendPage() {
         draftOutcome_.change(
             *this,
             {.busyText = kSubmittingText,
-             .repeatHarmless = true,
+             .kind = MCChangeKind::RepeatHarmless,
              .content = pageContent(),
              .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
                  return MCAccountManager::sharedInstance()->savePreviewWithParam(

@@ -6,4 +6,6 @@
 
 struct MCSendPermitForTesting {
     static MCSendPermit permit() { return {}; }
+    // As change() makes it for a change declared `kind`.
+    static MCSendPermit declared(MCChangeKind kind) { return MCSendPermit(kind); }
 };

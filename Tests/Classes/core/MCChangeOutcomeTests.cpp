@@ -64,7 +64,7 @@ protected:
     bool change(MCChangeOutcome& outcome, bool harmless) {
         return outcome.change(*screen, {
             .busyText = "正在登录，请稍候...",
-            .repeatHarmless = harmless,
+            .kind = harmless ? MCChangeKind::RepeatHarmless : MCChangeKind::Update,
             .check = [this](const MCChangeOutcome::Found& found) {
                 ++checks;
                 found(MCFound::NotFound, "");

@@ -1,6 +1,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 
 #include "Classes/core/MCServerPaths.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/Reachability.h"
@@ -560,6 +561,32 @@ TEST_F(MCHttpUtilTest, APathOutsideTheListAndAChangeWithoutItsPermitAreNotSent) 
     EXPECT_NE(refused[1].find("without its permit"), std::string::npos) << refused[1];
     // The session's id never reaches the record of what was refused.
     for (const auto& r : refused) EXPECT_EQ(r.find("jsessionid"), std::string::npos) << r;
+}
+
+TEST_F(MCHttpUtilTest, AChangeIsHeldAgainstTheKindItsPathIsListedWith) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    // 返券 is listed as a creation.
+    const std::string path = "/web/catering/uploadCouponRuleRecord.action";
+    struct Case {
+        MCChangeKind declared;
+        bool fault;
+    };
+    for (const Case& c : std::initializer_list<Case>{{MCChangeKind::Creation, false},
+                                                     {MCChangeKind::Update, true},
+                                                     {MCChangeKind::RepeatHarmless, true}}) {
+        sim->clearRequests();
+        auto r = std::make_shared<Result>();
+        MCHttpUtil::postChangeJsonNeedLogin(MCSendPermitForTesting::declared(c.declared), sim->baseUrl() + path,
+                                            Json::object(), onSuccess(r), onFail(r));
+        ASSERT_TRUE(testenv::runUntil([&] { return r->done(); }));
+        // Sent either way: the server is not the one at fault.
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u) << static_cast<int>(c.declared);
+        const auto faults = MCHttpUtil::takeRefusedForTesting();
+        ASSERT_EQ(faults.size(), c.fault ? 1u : 0u) << static_cast<int>(c.declared);
+        if (c.fault) {
+            EXPECT_NE(faults[0].find("listed Creation"), std::string::npos) << faults[0];
+        }
+    }
 }
 
 TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
