@@ -521,7 +521,7 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
              },
          .send = [dish, weakPopup](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::sharedInstance()->shelveDish(
-                 dish->dishId, [reply, weakPopup](const MCDishManager::Code& code, const auto& setMeals) {
+                 reply.permit(), dish->dishId, [reply, weakPopup](const MCDishManager::Code& code, const auto& setMeals) {
                      if (reply.unknown(code)) return;
                      if (code == kReplyOk) {
                          reply.happened();
@@ -581,8 +581,8 @@ void MCCategaryManagerDetailVC::sureSort() {
     const std::string order =
         MCSortDishParam::groupDishOrderText(groupInfo ? groupInfo->idStr.value_or("") : std::string(), ids);
     if (changing()) return; // one change at a time
-    MCSendListOrder(orderOutcome_, *this, [](const std::string& order, MCDishManager::CodeCallback done) {
-        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
+    MCSendListOrder(orderOutcome_, *this, [](const MCSendPermit& permit, const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDish(permit, order, std::move(done));
     }, order, "排序成功！", KQWhileAlive(alive_, [this] { backToMain(); }));
 }
 
@@ -673,7 +673,7 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
                             }) != nullptr;
              },
          .send = [text](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::sharedInstance()->changeDishGroup(text, [reply](const MCDishManager::Code& code) {
+             return MCDishManager::sharedInstance()->changeDishGroup(reply.permit(), text, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code != kReplyOk)
                      reply.failed("保存失败");

@@ -231,8 +231,8 @@ void MCCategaryManagerVC::edit() {
 void MCCategaryManagerVC::sureSort() {
     std::vector<std::string> ids;
     for (const auto& frame : dataSource_) ids.push_back(frame->dishGroup() ? frame->dishGroup()->idStr.value_or("") : "");
-    postOrder([](const std::string& order, MCDishManager::CodeCallback done) {
-        return MCDishManager::sharedInstance()->sortDishGroup(order, std::move(done));
+    postOrder([](const MCSendPermit& permit, const std::string& order, MCDishManager::CodeCallback done) {
+        return MCDishManager::sharedInstance()->sortDishGroup(permit, order, std::move(done));
     }, MCSortGroupParam::groupOrderText(ids), "排序成功！");
 }
 
@@ -316,7 +316,7 @@ void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupI
          // A lost answer: the group list tells whether the group is gone.
          .check = checkGroups(groupId, [](const MCDishCategoryGroupInfo* listed) { return listed == nullptr; }),
          .send = [group](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::sharedInstance()->deleteDishGroup(group->idStr, [reply, group](const MCDishManager::Code& code) {
+             return MCDishManager::sharedInstance()->deleteDishGroup(reply.permit(), group->idStr, [reply, group](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code == kReplyOk) {
                      reply.happened();
@@ -414,7 +414,7 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
              return true;
          }),
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::sharedInstance()->transferDishGroup(param, [reply](const MCDishManager::Code& code) {
+             return MCDishManager::sharedInstance()->transferDishGroup(reply.permit(), param, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code != kReplyOk)
                      reply.failed("保存失败!");

@@ -336,8 +336,8 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
                      reply.happened();
                  }
              };
-             return update ? MCDishManager::sharedInstance()->updateDish(dish, answered)
-                           : MCDishManager::sharedInstance()->addNewDish(dish, answered);
+             return update ? MCDishManager::sharedInstance()->updateDish(reply.permit(), dish, answered)
+                           : MCDishManager::sharedInstance()->addNewDish(reply.permit(), dish, answered);
          },
          .successText = action + noun + "成功",
          .happened =

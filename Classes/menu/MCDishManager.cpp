@@ -57,9 +57,19 @@ Operation post(const std::string& url, const Json& form, std::function<void(cons
         kMCHttpDefaultTimeout, std::move(sink));
 }
 
-Operation codePost(const std::string& url, const Json& form, MCDishManager::CodeCallback callback) {
-    return post(
-        url, form,
+// A change sent under its permit, answered as post answers.
+Operation changePost(const MCSendPermit& permit, const std::string& url, const Json& form,
+                     std::function<void(const Json&)> onReply, std::function<void(const std::string&)> onFail) {
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, url, form, [onReply = std::move(onReply)](const Json& reply) { onReply(reply); },
+        [onFail = std::move(onFail)](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
+}
+
+// A change whose answer is its code alone.
+Operation codeChange(const MCSendPermit& permit, const std::string& url, const Json& form,
+                     MCDishManager::CodeCallback callback) {
+    return changePost(
+        permit, url, form,
         [callback](const Json& reply) {
             if (callback) callback(codeOf(reply));
         },
@@ -246,34 +256,40 @@ Operation MCDishManager::queryDishUnit(UnitsCallback completion) {
         });
 }
 
-Operation MCDishManager::addNewDishUnit(const std::optional<std::string>& unit, CodeCallback callback) {
-    return codePost(sessionURL("/order/addUnitofDish.action"), Json{{"entId", entId()}, {"unit", unit.value_or("")}},
-                    std::move(callback));
+Operation MCDishManager::addNewDishUnit(const MCSendPermit& permit, const std::optional<std::string>& unit,
+                                        CodeCallback callback) {
+    return codeChange(permit, sessionURL("/order/addUnitofDish.action"),
+                      Json{{"entId", entId()}, {"unit", unit.value_or("")}}, std::move(callback));
 }
 
-Operation MCDishManager::deleteDishUnit(const std::optional<std::string>& dishUnitId, CodeCallback callback) {
-    return codePost(sessionURL("/dishManage/deleteDishUnit.action"),
-                    Json{{"entId", entId()}, {"dishUnitId", dishUnitId.value_or("")}}, std::move(callback));
+Operation MCDishManager::deleteDishUnit(const MCSendPermit& permit, const std::optional<std::string>& dishUnitId,
+                                        CodeCallback callback) {
+    return codeChange(permit, sessionURL("/dishManage/deleteDishUnit.action"),
+                      Json{{"entId", entId()}, {"dishUnitId", dishUnitId.value_or("")}}, std::move(callback));
 }
 
-Operation MCDishManager::addNewDish(const std::shared_ptr<MCMerchantMenuDish>& dish, CodeCallback callback) {
+Operation MCDishManager::addNewDish(const MCSendPermit& permit, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                                    CodeCallback callback) {
     const Json form = dish ? dishParameters(*dish, entId(), false) : dishParameters(MCMerchantMenuDish{}, entId(), false);
-    return codePost(sessionURL("/order/addDish.action"), form, std::move(callback));
+    return codeChange(permit, sessionURL("/order/addDish.action"), form, std::move(callback));
 }
 
-Operation MCDishManager::updateDish(const std::shared_ptr<MCMerchantMenuDish>& dish, CodeCallback callback) {
+Operation MCDishManager::updateDish(const MCSendPermit& permit, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                                    CodeCallback callback) {
     const Json form = dish ? dishParameters(*dish, entId(), true) : dishParameters(MCMerchantMenuDish{}, entId(), true);
-    return codePost(sessionURL("/order/updateDish.action"), form, std::move(callback));
+    return codeChange(permit, sessionURL("/order/updateDish.action"), form, std::move(callback));
 }
 
-Operation MCDishManager::saleDish(const std::optional<std::string>& dishId, CodeCallback callback) {
-    return codePost(sessionURL("/dishManage/dishOnSell.action"),
-                    Json{{"dishId", dishId.value_or("")}, {"entId", entId()}}, std::move(callback));
+Operation MCDishManager::saleDish(const MCSendPermit& permit, const std::optional<std::string>& dishId,
+                                  CodeCallback callback) {
+    return codeChange(permit, sessionURL("/dishManage/dishOnSell.action"),
+                      Json{{"dishId", dishId.value_or("")}, {"entId", entId()}}, std::move(callback));
 }
 
-Operation MCDishManager::shelveDish(const std::optional<std::string>& dishId, ShelveCallback callback) {
-    return post(
-        sessionURL("/dishManage/dishOffSell.action"), Json{{"dishId", dishId.value_or("")}, {"entId", entId()}},
+Operation MCDishManager::shelveDish(const MCSendPermit& permit, const std::optional<std::string>& dishId,
+                                    ShelveCallback callback) {
+    return changePost(
+        permit, sessionURL("/dishManage/dishOffSell.action"), Json{{"dishId", dishId.value_or("")}, {"entId", entId()}},
         [callback](const Json& reply) {
             if (callback)
                 callback(codeOf(reply), MCShelveInCoureInfo::kt_instanceArrayWithArray(kt_valueForKey(reply, "dishes")));
@@ -283,9 +299,10 @@ Operation MCDishManager::shelveDish(const std::optional<std::string>& dishId, Sh
         });
 }
 
-Operation MCDishManager::deleteDish(const std::optional<std::string>& dishId, CodeCallback callback) {
-    return codePost(sessionURL("/order/deleteDish.action"), Json{{"dishId", dishId.value_or("")}, {"entId", entId()}},
-                    std::move(callback));
+Operation MCDishManager::deleteDish(const MCSendPermit& permit, const std::optional<std::string>& dishId,
+                                    CodeCallback callback) {
+    return codeChange(permit, sessionURL("/order/deleteDish.action"),
+                      Json{{"dishId", dishId.value_or("")}, {"entId", entId()}}, std::move(callback));
 }
 
 Operation MCDishManager::queryShelveDish(DishesCallback callback) {
@@ -300,9 +317,9 @@ Operation MCDishManager::queryShelveDish(DishesCallback callback) {
         });
 }
 
-Operation MCDishManager::sortDish(const std::string& dishInfo, CodeCallback callback) {
-    return codePost(sessionURL("/dishManage/dishSort.action"), Json{{"dishInfo", dishInfo}, {"entId", entId()}},
-                    std::move(callback));
+Operation MCDishManager::sortDish(const MCSendPermit& permit, const std::string& dishInfo, CodeCallback callback) {
+    return codeChange(permit, sessionURL("/dishManage/dishSort.action"),
+                      Json{{"dishInfo", dishInfo}, {"entId", entId()}}, std::move(callback));
 }
 
 Operation MCDishManager::queryDishGroups(GroupsCallback callback) {
@@ -324,31 +341,40 @@ Operation MCDishManager::queryDishGroups(GroupsCallback callback) {
 
 // ---- dish groups -------------------------------------------------------------------
 
-Operation MCDishManager::addDishGroup(const MCAddDishGroupParam& param, CodeCallback callback) {
-    return codePost(sessionURL("/groupManage/addDishGroup.action"), kt_dictionary(param), std::move(callback));
+Operation MCDishManager::addDishGroup(const MCSendPermit& permit, const MCAddDishGroupParam& param,
+                                      CodeCallback callback) {
+    return codeChange(permit, sessionURL("/groupManage/addDishGroup.action"), kt_dictionary(param),
+                      std::move(callback));
 }
 
-Operation MCDishManager::renameDishGroup(const MCRenameDishGroupParam& param, CodeCallback callback) {
-    return codePost(sessionURL("/groupManage/renameDishGroup.action"), kt_dictionary(param), std::move(callback));
+Operation MCDishManager::renameDishGroup(const MCSendPermit& permit, const MCRenameDishGroupParam& param,
+                                         CodeCallback callback) {
+    return codeChange(permit, sessionURL("/groupManage/renameDishGroup.action"), kt_dictionary(param),
+                      std::move(callback));
 }
 
-Operation MCDishManager::deleteDishGroup(const std::optional<std::string>& groupId, CodeCallback callback) {
-    return codePost(sessionURL("/groupManage/deleteDishGroup.action"),
-                    Json{{"groupId", groupId.value_or("")}, {"entId", entId()}}, std::move(callback));
+Operation MCDishManager::deleteDishGroup(const MCSendPermit& permit, const std::optional<std::string>& groupId,
+                                         CodeCallback callback) {
+    return codeChange(permit, sessionURL("/groupManage/deleteDishGroup.action"),
+                      Json{{"groupId", groupId.value_or("")}, {"entId", entId()}}, std::move(callback));
 }
 
-Operation MCDishManager::transferDishGroup(const MCTransferDishGroupParam& param, CodeCallback callback) {
-    return codePost(sessionURL("/groupManage/transferDishGroup.action"), kt_dictionary(param), std::move(callback));
+Operation MCDishManager::transferDishGroup(const MCSendPermit& permit, const MCTransferDishGroupParam& param,
+                                           CodeCallback callback) {
+    return codeChange(permit, sessionURL("/groupManage/transferDishGroup.action"), kt_dictionary(param),
+                      std::move(callback));
 }
 
-Operation MCDishManager::sortDishGroup(const std::optional<std::string>& sortDishGroup, CodeCallback callback) {
-    return codePost(sessionURL("/groupManage/sortDishGroup.action"),
-                    Json{{"sortDishGroup", sortDishGroup.value_or("")}, {"entId", entId()}}, std::move(callback));
+Operation MCDishManager::sortDishGroup(const MCSendPermit& permit, const std::optional<std::string>& sortDishGroup,
+                                       CodeCallback callback) {
+    return codeChange(permit, sessionURL("/groupManage/sortDishGroup.action"),
+                      Json{{"sortDishGroup", sortDishGroup.value_or("")}, {"entId", entId()}}, std::move(callback));
 }
 
-Operation MCDishManager::changeDishGroup(const std::optional<std::string>& dishGroupInfo, CodeCallback callback) {
-    return codePost(sessionURL("/dishManage/changeDishGroup.action"),
-                    Json{{"dishGroupInfo", dishGroupInfo.value_or("")}, {"entId", entId()}}, std::move(callback));
+Operation MCDishManager::changeDishGroup(const MCSendPermit& permit, const std::optional<std::string>& dishGroupInfo,
+                                         CodeCallback callback) {
+    return codeChange(permit, sessionURL("/dishManage/changeDishGroup.action"),
+                      Json{{"dishGroupInfo", dishGroupInfo.value_or("")}, {"entId", entId()}}, std::move(callback));
 }
 
 // ---- sold out and automatic recovery -----------------------------------------------------
@@ -358,12 +384,13 @@ Operation MCDishManager::loadSoldOutList(SoldOutListCallback completion) {
                                        std::move(completion));
 }
 
-Operation MCDishManager::postSoldOutListParam(const Json& param, SoldOutCallback completion) {
+Operation MCDishManager::postSoldOutListParam(const MCSendPermit& permit, const Json& param,
+                                              SoldOutCallback completion) {
     const Json form = param.is_object() ? param : Json::object();
     std::optional<std::string> sentIds;
     if (const auto it = form.find("dishId"); it != form.end() && it->is_string()) sentIds = it->get<std::string>();
-    return post(
-        fixedURL("dishManage/initDishesSoldOut.action"), form,
+    return changePost(
+        permit, fixedURL("dishManage/initDishesSoldOut.action"), form,
         [completion, sentIds](const Json& reply) {
             if (!completion) return;
             const Code code = codeOf(reply);
@@ -375,14 +402,16 @@ Operation MCDishManager::postSoldOutListParam(const Json& param, SoldOutCallback
         });
 }
 
-Operation MCDishManager::postSoldOutListParam(const Json& param, CodeCallback completionRecover) {
-    return codePost(fixedURL("dishManage/recoverSoldOutDishes.action"), param.is_object() ? param : Json::object(),
-                    std::move(completionRecover));
+Operation MCDishManager::postSoldOutListParam(const MCSendPermit& permit, const Json& param,
+                                              CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("dishManage/recoverSoldOutDishes.action"),
+                      param.is_object() ? param : Json::object(), std::move(completionRecover));
 }
 
-Operation MCDishManager::updateAutoSetWithState(const std::string& status, CodeCallback completionHandel) {
-    return codePost(fixedURL("dishManage/updateAutoSet.action"), Json{{"entId", entId()}, {"status", status}},
-                    std::move(completionHandel));
+Operation MCDishManager::updateAutoSetWithState(const MCSendPermit& permit, const std::string& status,
+                                                CodeCallback completionHandel) {
+    return codeChange(permit, fixedURL("dishManage/updateAutoSet.action"), Json{{"entId", entId()}, {"status", status}},
+                      std::move(completionHandel));
 }
 
 Operation MCDishManager::queryAutoSetStatusCompletionHandel(AutoSetStatusCallback completion) {
@@ -414,22 +443,28 @@ Operation MCDishManager::querSetMealDetail(const std::string& dishId, DishCallba
                                           std::move(completionRecover));
 }
 
-Operation MCDishManager::SetMealUp(const std::string& dishId, CodeCallback completionRecover) {
-    return codePost(fixedURL("/dishManage/dishOnSell.action"), Json{{"dishId", dishId}}, std::move(completionRecover));
+Operation MCDishManager::SetMealUp(const MCSendPermit& permit, const std::string& dishId,
+                                   CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("/dishManage/dishOnSell.action"), Json{{"dishId", dishId}},
+                      std::move(completionRecover));
 }
 
-Operation MCDishManager::SetMealDown(const std::string& dishId, CodeCallback completionRecover) {
-    return codePost(fixedURL("/dishManage/dishOffSell.action"), Json{{"dishId", dishId}}, std::move(completionRecover));
+Operation MCDishManager::SetMealDown(const MCSendPermit& permit, const std::string& dishId,
+                                     CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("/dishManage/dishOffSell.action"), Json{{"dishId", dishId}},
+                      std::move(completionRecover));
 }
 
-Operation MCDishManager::SetMealdelete(const std::string& dishId, CodeCallback completionRecover) {
-    return codePost(fixedURL("/order/deleteDish.action"), Json{{"dishId", dishId}, {"entId", entId()}},
-                    std::move(completionRecover));
+Operation MCDishManager::SetMealdelete(const MCSendPermit& permit, const std::string& dishId,
+                                       CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("/order/deleteDish.action"), Json{{"dishId", dishId}, {"entId", entId()}},
+                      std::move(completionRecover));
 }
 
-Operation MCDishManager::sortsetMeal(const std::optional<std::string>& dishInfo, CodeCallback callback) {
-    return codePost(fixedURL("/dishManage/dishSort.action"), Json{{"dishInfo", dishInfo.value_or("")}},
-                    std::move(callback));
+Operation MCDishManager::sortsetMeal(const MCSendPermit& permit, const std::optional<std::string>& dishInfo,
+                                     CodeCallback callback) {
+    return codeChange(permit, fixedURL("/dishManage/dishSort.action"), Json{{"dishInfo", dishInfo.value_or("")}},
+                      std::move(callback));
 }
 
 // ---- special dishes and rolling ads -------------------------------------------------------------
@@ -439,9 +474,10 @@ Operation MCDishManager::completionHandle(SpecialDishesCallback completion) {
                                             std::move(completion));
 }
 
-Operation MCDishManager::neverRecommandParam(const Json& param, CodeCallback completionRecover) {
-    return codePost(fixedURL("dishManage/neverRecommand.action"), param.is_object() ? param : Json::object(),
-                    std::move(completionRecover));
+Operation MCDishManager::neverRecommandParam(const MCSendPermit& permit, const Json& param,
+                                             CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("dishManage/neverRecommand.action"), param.is_object() ? param : Json::object(),
+                      std::move(completionRecover));
 }
 
 Operation MCDishManager::GetAdversiement(AdCallback completion) {
@@ -449,10 +485,11 @@ Operation MCDishManager::GetAdversiement(AdCallback completion) {
                                  std::move(completion));
 }
 
-Operation MCDishManager::UpdateAdAdversiement(const MCadQuery& ad, CodeCallback completionRecover) {
-    return codePost(fixedURL("order/updateRollingAds.action"),
-                    Json{{"adsContent", ad.adsContent.value_or("")},
-                         {"adsStatus", ad.adsStatus.value_or("")},
-                         {"adsId", ad.adsId.value_or("")}},
-                    std::move(completionRecover));
+Operation MCDishManager::UpdateAdAdversiement(const MCSendPermit& permit, const MCadQuery& ad,
+                                              CodeCallback completionRecover) {
+    return codeChange(permit, fixedURL("order/updateRollingAds.action"),
+                      Json{{"adsContent", ad.adsContent.value_or("")},
+                           {"adsStatus", ad.adsStatus.value_or("")},
+                           {"adsId", ad.adsId.value_or("")}},
+                      std::move(completionRecover));
 }

@@ -7,8 +7,11 @@
 //
 // Two bases: the session base (`appNodeUrl`) and the fixed base (the service
 // root joined with "helpdesk"); a path is joined to its base with exactly one
-// "/". Every request is a session request (MCHttpUtil::postRequestJsonNeedLogin,
-// 40 s, ";jsessionid=", one silent re-login on "111"):
+// "/". Every request is a session request (40 s, ";jsessionid=", one silent
+// re-login on "111"). A change (every method that takes an MCSendPermit
+// first) is sent only under that permit, which a screen's change() send
+// hands it (MCHttpUtil::postChangeJsonNeedLogin); a read needs none
+// (MCHttpUtil::postRequestJsonNeedLogin):
 // - no session: nothing is sent, NothingSent is returned, no completion runs;
 // - no network: the completion gets "-501" before the call returns
 //   (AnsweredAlready);
@@ -22,6 +25,7 @@
 // except the values of `dishAttrOptionPrice` and `childDishContent`, which are
 // yuan as exact decimals (1250 fen travels as 12.5 there).
 
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Classes/ordering/MCMerchantMenuDishArray.h"
 #include "Platform/Foundation/HTTPClient.h"
@@ -76,55 +80,67 @@ public:
 
     // ---- dishes (session base) ---------------------------------------------
     Operation queryDishUnit(UnitsCallback completion);
-    Operation addNewDishUnit(const std::optional<std::string>& unit, CodeCallback callback);
-    Operation deleteDishUnit(const std::optional<std::string>& dishUnitId, CodeCallback callback);
+    Operation addNewDishUnit(const MCSendPermit& permit, const std::optional<std::string>& unit, CodeCallback callback);
+    Operation deleteDishUnit(const MCSendPermit& permit, const std::optional<std::string>& dishUnitId,
+                             CodeCallback callback);
     // "10": the dish number is used already; "20": the name is.
-    Operation addNewDish(const std::shared_ptr<MCMerchantMenuDish>& dish, CodeCallback callback);
-    Operation updateDish(const std::shared_ptr<MCMerchantMenuDish>& dish, CodeCallback callback);
-    Operation saleDish(const std::optional<std::string>& dishId, CodeCallback callback);
+    Operation addNewDish(const MCSendPermit& permit, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                         CodeCallback callback);
+    Operation updateDish(const MCSendPermit& permit, const std::shared_ptr<MCMerchantMenuDish>& dish,
+                         CodeCallback callback);
+    Operation saleDish(const MCSendPermit& permit, const std::optional<std::string>& dishId, CodeCallback callback);
     // "10": set meals hold the dish; it stays on sale and the list names them.
-    Operation shelveDish(const std::optional<std::string>& dishId, ShelveCallback callback);
-    Operation deleteDish(const std::optional<std::string>& dishId, CodeCallback callback);
+    Operation shelveDish(const MCSendPermit& permit, const std::optional<std::string>& dishId, ShelveCallback callback);
+    Operation deleteDish(const MCSendPermit& permit, const std::optional<std::string>& dishId, CodeCallback callback);
     Operation queryShelveDish(DishesCallback callback);
-    Operation sortDish(const std::string& dishInfo, CodeCallback callback);
+    Operation sortDish(const MCSendPermit& permit, const std::string& dishInfo, CodeCallback callback);
     // All dishes (on sale, then sold out) and all groups, each group with its
     // dishes and each dish with its groups.
     Operation queryDishGroups(GroupsCallback callback);
 
     // ---- dish groups (session base) ----------------------------------------
-    Operation addDishGroup(const MCAddDishGroupParam& param, CodeCallback callback);
-    Operation renameDishGroup(const MCRenameDishGroupParam& param, CodeCallback callback);
+    Operation addDishGroup(const MCSendPermit& permit, const MCAddDishGroupParam& param, CodeCallback callback);
+    Operation renameDishGroup(const MCSendPermit& permit, const MCRenameDishGroupParam& param, CodeCallback callback);
     // "10": the group still holds dishes and is kept.
-    Operation deleteDishGroup(const std::optional<std::string>& groupId, CodeCallback callback);
-    Operation transferDishGroup(const MCTransferDishGroupParam& param, CodeCallback callback);
-    Operation sortDishGroup(const std::optional<std::string>& sortDishGroup, CodeCallback callback);
-    Operation changeDishGroup(const std::optional<std::string>& dishGroupInfo, CodeCallback callback);
+    Operation deleteDishGroup(const MCSendPermit& permit, const std::optional<std::string>& groupId,
+                              CodeCallback callback);
+    Operation transferDishGroup(const MCSendPermit& permit, const MCTransferDishGroupParam& param,
+                                CodeCallback callback);
+    Operation sortDishGroup(const MCSendPermit& permit, const std::optional<std::string>& sortDishGroup,
+                            CodeCallback callback);
+    Operation changeDishGroup(const MCSendPermit& permit, const std::optional<std::string>& dishGroupInfo,
+                              CodeCallback callback);
 
     // ---- sold out and automatic recovery (fixed base) ------------------------
     static Operation loadSoldOutList(SoldOutListCallback completion);
     // The caller's form unchanged: dishId (ids joined with ","), type "1",
     // forceUpdate "1" once the holding set meals may be sold out too.
-    static Operation postSoldOutListParam(const Json& param, SoldOutCallback completion);
+    static Operation postSoldOutListParam(const MCSendPermit& permit, const Json& param, SoldOutCallback completion);
     // Recovery: {dishId, type "1"} for one dish, {type "0"} for all.
-    static Operation postSoldOutListParam(const Json& param, CodeCallback completionRecover);
-    static Operation updateAutoSetWithState(const std::string& status, CodeCallback completionHandel);
+    static Operation postSoldOutListParam(const MCSendPermit& permit, const Json& param,
+                                          CodeCallback completionRecover);
+    static Operation updateAutoSetWithState(const MCSendPermit& permit, const std::string& status,
+                                            CodeCallback completionHandel);
     // The reply's "status" as it comes (nil when missing).
     static Operation queryAutoSetStatusCompletionHandel(AutoSetStatusCallback completion);
 
-    // ---- set meals ----------------------------------------------------------
-    static Operation getSetQuery(SetMealsCallback completion);                                  // fixed base
-    static Operation querSetMealDetail(const std::string& dishId, DishCallback completionRecover); // session base
-    static Operation SetMealUp(const std::string& dishId, CodeCallback completionRecover);      // fixed base
-    static Operation SetMealDown(const std::string& dishId, CodeCallback completionRecover);    // fixed base
-    static Operation SetMealdelete(const std::string& dishId, CodeCallback completionRecover);  // fixed base
-    Operation sortsetMeal(const std::optional<std::string>& dishInfo, CodeCallback callback);   // fixed base
+    // ---- set meals (fixed base, but the detail: session base) ---------------
+    static Operation getSetQuery(SetMealsCallback completion);
+    static Operation querSetMealDetail(const std::string& dishId, DishCallback completionRecover);
+    static Operation SetMealUp(const MCSendPermit& permit, const std::string& dishId, CodeCallback completionRecover);
+    static Operation SetMealDown(const MCSendPermit& permit, const std::string& dishId, CodeCallback completionRecover);
+    static Operation SetMealdelete(const MCSendPermit& permit, const std::string& dishId,
+                                   CodeCallback completionRecover);
+    Operation sortsetMeal(const MCSendPermit& permit, const std::optional<std::string>& dishInfo,
+                          CodeCallback callback);
 
     // ---- special dishes and rolling ads (fixed base) --------------------------
     static Operation completionHandle(SpecialDishesCallback completion);
     // The caller's form unchanged: dishId, groupId (the special-dish group).
-    static Operation neverRecommandParam(const Json& param, CodeCallback completionRecover);
+    static Operation neverRecommandParam(const MCSendPermit& permit, const Json& param, CodeCallback completionRecover);
     static Operation GetAdversiement(AdCallback completion);
-    static Operation UpdateAdAdversiement(const MCadQuery& ad, CodeCallback completionRecover);
+    static Operation UpdateAdAdversiement(const MCSendPermit& permit, const MCadQuery& ad,
+                                          CodeCallback completionRecover);
 
     // ---- building blocks --------------------------------------------------------
     // The form of an add (or, with dishId, an update) of the dish.

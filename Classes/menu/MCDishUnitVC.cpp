@@ -177,7 +177,7 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
          .label = text,
          .check = checkUnits([text](const MCDishUnit& u) { return u.dishUnitName == text; }, true),
          .send = [text](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::sharedInstance()->addNewDishUnit(text, [reply](const MCDishManager::Code& code) {
+             return MCDishManager::sharedInstance()->addNewDishUnit(reply.permit(), text, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code != "00")
                      reply.failed("新增单位失败，请稍后再试...");
@@ -206,7 +206,7 @@ void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
          .label = unit->dishUnitName.value_or(""),
          .check = checkUnits([id](const MCDishUnit& u) { return u.idStr == id; }, false),
          .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::sharedInstance()->deleteDishUnit(id, [reply](const MCDishManager::Code& code) {
+             return MCDishManager::sharedInstance()->deleteDishUnit(reply.permit(), id, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code != "00")
                      reply.failed("删除单位失败，请稍候再试...");

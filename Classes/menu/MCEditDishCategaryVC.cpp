@@ -133,12 +133,12 @@ void MCEditDishCategaryVC::saveCategary() {
                  param.entId = entId;
                  param.groupId = groupId;
                  param.groupName = name;
-                 return MCDishManager::sharedInstance()->renameDishGroup(param, done);
+                 return MCDishManager::sharedInstance()->renameDishGroup(reply.permit(), param, done);
              }
              MCAddDishGroupParam param;
              param.groupName = name;
              param.entId = entId;
-             return MCDishManager::sharedInstance()->addDishGroup(param, done);
+             return MCDishManager::sharedInstance()->addDishGroup(reply.permit(), param, done);
          },
          .successText = "保存成功",
          .happened = [this, enable, name](const MCChangeOutcome::Hud&) {

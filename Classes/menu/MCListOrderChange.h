@@ -13,8 +13,8 @@
 
 inline const std::string kListOrderUnknown = "网络异常，无法确认排序是否已保存，可再次点击完成";
 
-using MCListOrderRequest =
-    std::function<MCDishManager::Operation(const std::string& order, MCDishManager::CodeCallback done)>;
+using MCListOrderRequest = std::function<MCDishManager::Operation(const MCSendPermit& permit, const std::string& order,
+                                                                  MCDishManager::CodeCallback done)>;
 
 // Sends `order` through `request` from `screen`; `sorted` ends the sort mode
 // once the server took it. False when nothing starts (a change of `outcome`
@@ -27,7 +27,7 @@ inline bool MCSendListOrder(MCChangeOutcome& outcome, UIViewController& screen, 
          .kind = MCChangeKind::RepeatHarmless,
          .content = order,
          .send = [request = std::move(request), order](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return request(order, [reply](const MCDishManager::Code& code) {
+             return request(reply.permit(), order, [reply](const MCDishManager::Code& code) {
                  if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown)
                      reply.failed(kListOrderUnknown, MCChangeOutcome::kMessageSeconds);
                  else if (code != std::optional<std::string>("00"))

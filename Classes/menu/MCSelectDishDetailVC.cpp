@@ -315,7 +315,7 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
                 .content = MCContentValue(ids).text(),
                 .check = checkMoved(ids),
                 .send = [text, tell](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-                    return MCDishManager::sharedInstance()->changeDishGroup(text, [reply, tell](const MCDishManager::Code& code) {
+                    return MCDishManager::sharedInstance()->changeDishGroup(reply.permit(), text, [reply, tell](const MCDishManager::Code& code) {
                         if (reply.unknown(code)) return;
                         if (code != std::optional<std::string>("00")) {
                             reply.failed("保存失败");
@@ -395,7 +395,7 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
          .check = checkShelved(ids),
          .send = [joinedText](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::sharedInstance()->shelveDish(
-                 joinedText, [reply](const MCDishManager::Code& code, const auto& setMeals) {
+                 reply.permit(), joinedText, [reply](const MCDishManager::Code& code, const auto& setMeals) {
                      if (reply.unknown(code)) return;
                      if (code == std::optional<std::string>("00")) {
                          reply.happened();

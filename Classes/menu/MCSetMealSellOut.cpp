@@ -59,7 +59,7 @@ bool sendSellOut(MCChangeOutcome& outcome, UIViewController& screen, const std::
          .check = MCSetMealSellOut::checkSoldOut(checkIds),
          .send = [param, answered = std::move(answered)](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::postSoldOutListParam(
-                 param, [reply, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
+                 reply.permit(), param, [reply, answered](const MCDishManager::Code& code, const std::optional<std::string>& heldDishIds,
                                           const std::shared_ptr<MCInitDishesSoldOut>& answer) {
                      if (reply.unknown(code)) return;
                      if (code == std::optional<std::string>("00"))

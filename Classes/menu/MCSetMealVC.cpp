@@ -247,9 +247,10 @@ void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, cons
                      reply.failed(fail);
              };
              auto manager = MCDishManager::sharedInstance();
-             if (type == MCSetMealCell::kDelete) return manager->deleteDish(dishId, answered);
-             if (type == MCSetMealCell::kGrounding) return manager->saleDish(dishId, answered);
-             return manager->shelveDish(dishId, [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
+             if (type == MCSetMealCell::kDelete) return manager->deleteDish(reply.permit(), dishId, answered);
+             if (type == MCSetMealCell::kGrounding) return manager->saleDish(reply.permit(), dishId, answered);
+             return manager->shelveDish(reply.permit(), dishId,
+                                        [answered](const MCDishManager::Code& code, const auto&) { answered(code); });
          },
          .happened =
              [this](const MCChangeOutcome::Hud& shown) {
@@ -286,9 +287,12 @@ void MCSetMealVC::sureSort() {
     const std::string text = MCSortGroupParam::setMealOrderText(
         setmealModel_ && setmealModel_->groupId ? *setmealModel_->groupId : std::string(), ids);
     if (changing()) return; // one order at a time
-    MCSendListOrder(orderOutcome_, *this, [](const std::string& order, MCDishManager::CodeCallback done) {
-        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
-    }, text, "排序成功！", KQWhileAlive(this, [](const auto& self) { self->backToMain(); }));
+    MCSendListOrder(
+        orderOutcome_, *this,
+        [](const MCSendPermit& permit, const std::string& order, MCDishManager::CodeCallback done) {
+            return MCDishManager::sharedInstance()->sortDish(permit, order, std::move(done));
+        },
+        text, "排序成功！", KQWhileAlive(this, [](const auto& self) { self->backToMain(); }));
 }
 
 void MCSetMealVC::backToMain() {

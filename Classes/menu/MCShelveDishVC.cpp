@@ -65,7 +65,7 @@ void sendShelvedDishesChange(MCChangeOutcome& outcome, UIViewController& screen,
                      reply.happened();
              };
              auto manager = MCDishManager::sharedInstance();
-             return sale ? manager->saleDish(ids, done) : manager->deleteDish(ids, done);
+             return sale ? manager->saleDish(reply.permit(), ids, done) : manager->deleteDish(reply.permit(), ids, done);
          },
          .successText = sale ? "上架成功!" : "删除成功!",
          .happened = [onScreen = std::move(onScreen)](const MCChangeOutcome::Hud&) { onScreen(); }});

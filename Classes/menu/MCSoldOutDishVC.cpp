@@ -341,7 +341,7 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
          .label = dish->dishName.value_or(""),
          .check = checkRecovered(dishId),
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::postSoldOutListParam(param, recoveryAnswer(reply));
+             return MCDishManager::postSoldOutListParam(reply.permit(), param, recoveryAnswer(reply));
          },
          // Taken off the list on the next turn of the main loop; the HUD goes
          // even when the screen has gone by then.
@@ -378,7 +378,7 @@ void MCSoldOutDishVC::recoverAll() {
          .label = kRecoverAllText,
          .check = checkRecovered(std::nullopt),
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCDishManager::postSoldOutListParam(param, recoveryAnswer(reply));
+             return MCDishManager::postSoldOutListParam(reply.permit(), param, recoveryAnswer(reply));
          },
          .happened = [this](const MCChangeOutcome::Hud& shown) {
              if (shown) shown->hide(true);
@@ -447,7 +447,7 @@ void MCSoldOutDishVC::switchPressed(UISwitch& sender) {
          .label = status,
          .check = checkAutoSet(on, shown, weak_from_this()),
          .send = [status, revert](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             auto sent = MCDishManager::updateAutoSetWithState(status, [reply, revert](const MCDishManager::Code& code) {
+             auto sent = MCDishManager::updateAutoSetWithState(reply.permit(), status, [reply, revert](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code == std::optional<std::string>("00")) return reply.happened();
                  revert();

@@ -393,7 +393,7 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
          .check = checkNoLongerRecommended(dishId, groupId),
          .send = [dishId, groupId](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::neverRecommandParam(
-                 Json{{"dishId", dishId}, {"groupId", groupId}}, [reply](const MCDishManager::Code& code) {
+                 reply.permit(), Json{{"dishId", dishId}, {"groupId", groupId}}, [reply](const MCDishManager::Code& code) {
                      if (reply.unknown(code)) return;
                      if (code == kReplyOk)
                          reply.happened();
@@ -413,7 +413,9 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
 void MCSpecialDishesVC::sureSort() {
     std::vector<std::string> ids;
     for (const auto& dish : dataSource_) ids.push_back(dish->dishId.value_or(""));
-    postOrder([](const std::string& order, MCDishManager::CodeCallback done) {
-        return MCDishManager::sharedInstance()->sortDish(order, std::move(done));
-    }, MCSortParam::specialOrderText(groupId_.value_or(""), ids), "排序成功");
+    postOrder(
+        [](const MCSendPermit& permit, const std::string& order, MCDishManager::CodeCallback done) {
+            return MCDishManager::sharedInstance()->sortDish(permit, order, std::move(done));
+        },
+        MCSortParam::specialOrderText(groupId_.value_or(""), ids), "排序成功");
 }

@@ -336,7 +336,7 @@ void MCadversiementVC::save() {
              const MCadQuery sent = *sending;
              storeAdOutcome().setSent(MCContentList({sent.adsContent.value_or(""), sent.adsStatus.value_or("")}),
                                       contentNow);
-             return MCDishManager::UpdateAdAdversiement(sent, [reply](const MCDishManager::Code& code) {
+             return MCDishManager::UpdateAdAdversiement(reply.permit(), sent, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code == "00")
                      reply.happened();

@@ -16,6 +16,7 @@
 #include "Platform/UIKit/UIColor.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 #include "Tests/Classes/menu/GoneScreenAnswer.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <algorithm>
 
@@ -468,7 +469,7 @@ TEST_F(MCCategaryManagerVCTest, ALostDeletionIsLookedUpInTheGroupList) {
         MCAddDishGroupParam param;
         param.entId = "E1001";
         param.groupName = name;
-        manager()->addDishGroup(param, [&](const MCDishManager::Code& code) { added = code; });
+        manager()->addDishGroup(MCSendPermitForTesting::permit(), param, [&](const MCDishManager::Code& code) { added = code; });
         ASSERT_TRUE(arrived(added));
         ProgressHud::resetLogForTesting();
         sim->clearRequests();
@@ -523,7 +524,7 @@ TEST_F(MCCategaryManagerVCTest, ALostMoveIsFoundOnlyWhenTheChosenGroupHoldsTheDi
                 away.push_back(change);
             }
             std::optional<MCDishManager::Code> moved;
-            manager()->changeDishGroup(MCChangeDishGroupParam::dishGroupInfoText(away),
+            manager()->changeDishGroup(MCSendPermitForTesting::permit(), MCChangeDishGroupParam::dishGroupInfoText(away),
                                        [&](const MCDishManager::Code& code) { moved = code; });
             ASSERT_TRUE(arrived(moved));
             ASSERT_TRUE(serverGroup("凉菜")["dishIds"].empty());

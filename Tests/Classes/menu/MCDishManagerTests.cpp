@@ -1,3 +1,4 @@
+#include "Classes/kits/NSError+KQExtension.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/menu/MCSortGroupParam.h"
 #include "Platform/Foundation/Reachability.h"
@@ -12,6 +13,7 @@
 #include "Classes/menu/MCSpecialDishesModel.h"
 #include "Classes/menu/MCTransferDishGroupParam.h"
 #include "Classes/setting/MCadQuery.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <functional>
 
@@ -19,6 +21,9 @@ namespace {
 
 using Code = MCDishManager::Code;
 using Done = std::function<void()>;
+
+// The permit a change's send closure would hand over.
+MCSendPermit permit() { return MCSendPermitForTesting::permit(); }
 
 constexpr const char* kNode = "/s1"; // E1001's store server
 constexpr const char* kRoot = "";     // the service root
@@ -72,43 +77,43 @@ TEST_F(DishManagerTest, EveryOperationPostsItsFieldsToItsBaseAndPathWithTheSessi
     const std::vector<Row> rows = {
         {"queryDishUnit", [](Done d) { manager()->queryDishUnit([d](auto&&...) { d(); }); }, kNode,
          "/dishManage/queryDishUnit.action", {{"entId", "E1001"}}},
-        {"addNewDishUnit", [&](Done d) { manager()->addNewDishUnit("盘", code(d)); }, kNode, "/order/addUnitofDish.action",
+        {"addNewDishUnit", [&](Done d) { manager()->addNewDishUnit(permit(), "盘", code(d)); }, kNode, "/order/addUnitofDish.action",
          {{"entId", "E1001"}, {"unit", "盘"}}},
-        {"deleteDishUnit", [&](Done d) { manager()->deleteDishUnit(std::nullopt, code(d)); }, kNode,
+        {"deleteDishUnit", [&](Done d) { manager()->deleteDishUnit(permit(), std::nullopt, code(d)); }, kNode,
          "/dishManage/deleteDishUnit.action", {{"entId", "E1001"}, {"dishUnitId", ""}}},
-        {"saleDish", [&](Done d) { manager()->saleDish("M011,M016", code(d)); }, kNode, "/dishManage/dishOnSell.action",
+        {"saleDish", [&](Done d) { manager()->saleDish(permit(), "M011,M016", code(d)); }, kNode, "/dishManage/dishOnSell.action",
          {{"dishId", "M011,M016"}, {"entId", "E1001"}}},
-        {"shelveDish", [](Done d) { manager()->shelveDish("M005", [d](auto&&...) { d(); }); }, kNode,
+        {"shelveDish", [](Done d) { manager()->shelveDish(permit(), "M005", [d](auto&&...) { d(); }); }, kNode,
          "/dishManage/dishOffSell.action", {{"dishId", "M005"}, {"entId", "E1001"}}},
-        {"deleteDish", [&](Done d) { manager()->deleteDish("M035", code(d)); }, kNode, "/order/deleteDish.action",
+        {"deleteDish", [&](Done d) { manager()->deleteDish(permit(), "M035", code(d)); }, kNode, "/order/deleteDish.action",
          {{"dishId", "M035"}, {"entId", "E1001"}}},
         {"queryShelveDish", [](Done d) { manager()->queryShelveDish([d](auto&&...) { d(); }); }, kNode,
          "/dishManage/queryOffSellDishes.action", {{"entId", "E1001"}}},
-        {"sortDish", [&](Done d) { manager()->sortDish("{}", code(d)); }, kNode, "/dishManage/dishSort.action",
+        {"sortDish", [&](Done d) { manager()->sortDish(permit(), "{}", code(d)); }, kNode, "/dishManage/dishSort.action",
          {{"dishInfo", "{}"}, {"entId", "E1001"}}},
         {"queryDishGroups", [](Done d) { manager()->queryDishGroups([d](auto&&...) { d(); }); }, kNode,
          "/groupManage/queryDishGroup.action", {{"entId", "E1001"}}},
-        {"addDishGroup", [&](Done d) { manager()->addDishGroup(add, code(d)); }, kNode,
+        {"addDishGroup", [&](Done d) { manager()->addDishGroup(permit(), add, code(d)); }, kNode,
          "/groupManage/addDishGroup.action", {{"entId", "E1001"}, {"groupName", "海鲜"}}},
-        {"renameDishGroup", [&](Done d) { manager()->renameDishGroup(rename, code(d)); }, kNode,
+        {"renameDishGroup", [&](Done d) { manager()->renameDishGroup(permit(), rename, code(d)); }, kNode,
          "/groupManage/renameDishGroup.action", {{"entId", "E1001"}, {"groupId", "G03"}, {"newName", "冷盘"}}},
-        {"deleteDishGroup", [&](Done d) { manager()->deleteDishGroup("G03", code(d)); }, kNode,
+        {"deleteDishGroup", [&](Done d) { manager()->deleteDishGroup(permit(), "G03", code(d)); }, kNode,
          "/groupManage/deleteDishGroup.action", {{"groupId", "G03"}, {"entId", "E1001"}}},
-        {"transferDishGroup", [&](Done d) { manager()->transferDishGroup(transfer, code(d)); }, kNode,
+        {"transferDishGroup", [&](Done d) { manager()->transferDishGroup(permit(), transfer, code(d)); }, kNode,
          "/groupManage/transferDishGroup.action", {{"entId", "E1001"}, {"oldGroupId", "G03"}, {"newGroupIds", ""}}},
-        {"sortDishGroup", [&](Done d) { manager()->sortDishGroup(std::nullopt, code(d)); }, kNode,
+        {"sortDishGroup", [&](Done d) { manager()->sortDishGroup(permit(), std::nullopt, code(d)); }, kNode,
          "/groupManage/sortDishGroup.action", {{"sortDishGroup", ""}, {"entId", "E1001"}}},
-        {"changeDishGroup", [&](Done d) { manager()->changeDishGroup("[]", code(d)); }, kNode,
+        {"changeDishGroup", [&](Done d) { manager()->changeDishGroup(permit(), "[]", code(d)); }, kNode,
          "/dishManage/changeDishGroup.action", {{"dishGroupInfo", "[]"}, {"entId", "E1001"}}},
         {"loadSoldOutList", [](Done d) { MCDishManager::loadSoldOutList([d](auto&&...) { d(); }); }, kRoot,
          "/helpdesk/dishManage/querySoldOutDishes.action", Json::object()},
         {"postSoldOutListParam", [](Done d) {
-             MCDishManager::postSoldOutListParam(Json{{"dishId", "M005,M006"}, {"type", "1"}},
+             MCDishManager::postSoldOutListParam(permit(), Json{{"dishId", "M005,M006"}, {"type", "1"}},
                                                  [d](const Code&, const auto&, const auto&) { d(); });
          }, kRoot, "/helpdesk/dishManage/initDishesSoldOut.action", {{"dishId", "M005,M006"}, {"type", "1"}}},
-        {"recover all", [&](Done d) { MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, code(d)); }, kRoot,
+        {"recover all", [&](Done d) { MCDishManager::postSoldOutListParam(permit(), Json{{"type", "0"}}, code(d)); }, kRoot,
          "/helpdesk/dishManage/recoverSoldOutDishes.action", {{"type", "0"}}},
-        {"updateAutoSetWithState", [&](Done d) { MCDishManager::updateAutoSetWithState("1", code(d)); }, kRoot,
+        {"updateAutoSetWithState", [&](Done d) { MCDishManager::updateAutoSetWithState(permit(), "1", code(d)); }, kRoot,
          "/helpdesk/dishManage/updateAutoSet.action", {{"entId", "E1001"}, {"status", "1"}}},
         {"queryAutoSetStatus", [](Done d) { MCDishManager::queryAutoSetStatusCompletionHandel([d](auto&&...) { d(); }); },
          kRoot, "/helpdesk/dishManage/queryAutoSetStatus.action", {{"entId", "E1001"}}},
@@ -116,22 +121,22 @@ TEST_F(DishManagerTest, EveryOperationPostsItsFieldsToItsBaseAndPathWithTheSessi
          "/helpdesk/order/querySetMealDishList.action", Json::object()},
         {"querSetMealDetail", [](Done d) { MCDishManager::querSetMealDetail("M036", [d](auto&&...) { d(); }); }, kNode,
          "/order/queryDishInfoById.action", {{"dishId", "M036"}, {"entId", "E1001"}}},
-        {"SetMealUp", [&](Done d) { MCDishManager::SetMealUp("M036", code(d)); }, kRoot,
+        {"SetMealUp", [&](Done d) { MCDishManager::SetMealUp(permit(), "M036", code(d)); }, kRoot,
          "/helpdesk/dishManage/dishOnSell.action", {{"dishId", "M036"}}},
-        {"SetMealDown", [&](Done d) { MCDishManager::SetMealDown("M036", code(d)); }, kRoot,
+        {"SetMealDown", [&](Done d) { MCDishManager::SetMealDown(permit(), "M036", code(d)); }, kRoot,
          "/helpdesk/dishManage/dishOffSell.action", {{"dishId", "M036"}}},
-        {"SetMealdelete", [&](Done d) { MCDishManager::SetMealdelete("M037", code(d)); }, kRoot,
+        {"SetMealdelete", [&](Done d) { MCDishManager::SetMealdelete(permit(), "M037", code(d)); }, kRoot,
          "/helpdesk/order/deleteDish.action", {{"dishId", "M037"}, {"entId", "E1001"}}},
-        {"sortsetMeal", [&](Done d) { manager()->sortsetMeal(std::nullopt, code(d)); }, kRoot,
+        {"sortsetMeal", [&](Done d) { manager()->sortsetMeal(permit(), std::nullopt, code(d)); }, kRoot,
          "/helpdesk/dishManage/dishSort.action", {{"dishInfo", ""}}},
         {"completionHandle", [](Done d) { MCDishManager::completionHandle([d](auto&&...) { d(); }); }, kRoot,
          "/helpdesk/dishManage/querySpecialDishes.action", Json::object()},
         {"neverRecommandParam", [&](Done d) {
-             MCDishManager::neverRecommandParam(Json{{"dishId", "M013"}, {"groupId", "G01"}}, code(d));
+             MCDishManager::neverRecommandParam(permit(), Json{{"dishId", "M013"}, {"groupId", "G01"}}, code(d));
          }, kRoot, "/helpdesk/dishManage/neverRecommand.action", {{"dishId", "M013"}, {"groupId", "G01"}}},
         {"GetAdversiement", [](Done d) { MCDishManager::GetAdversiement([d](auto&&...) { d(); }); }, kRoot,
          "/helpdesk/order/queryRollingAds.action", Json::object()},
-        {"UpdateAdAdversiement", [&](Done d) { MCDishManager::UpdateAdAdversiement(ad, code(d)); }, kRoot,
+        {"UpdateAdAdversiement", [&](Done d) { MCDishManager::UpdateAdAdversiement(permit(), ad, code(d)); }, kRoot,
          "/helpdesk/order/updateRollingAds.action", {{"adsContent", "新广告"}, {"adsStatus", "0"}, {"adsId", "AD1"}}},
     };
     const std::string session = MCAccount::currentAccount()->sessionId.value_or("");
@@ -152,12 +157,88 @@ TEST_F(DishManagerTest, EveryOperationPostsItsFieldsToItsBaseAndPathWithTheSessi
     }
 }
 
+// ---- changes go under their permit ---------------------------------------------------------
+
+// Each change the manager sends, sent again as it went but without a permit
+// (a screen's call outside a change() send), is refused before it leaves:
+// the store sees nothing and the caller is told nothing was sent.
+TEST_F(DishManagerTest, EveryChangeItSendsIsRefusedWithoutAPermit) {
+    MCAddDishGroupParam add;
+    add.entId = "E1001";
+    add.groupName = "海鲜";
+    MCRenameDishGroupParam rename;
+    rename.entId = "E1001";
+    rename.groupId = "G03";
+    rename.groupName = "冷盘";
+    MCTransferDishGroupParam transfer;
+    transfer.entId = "E1001";
+    transfer.oldGroupId = "G03";
+    MCadQuery ad;
+    ad.adsId = "AD1";
+    ad.adsContent = "新广告";
+    const MCDishManager::CodeCallback ignored;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"addNewDishUnit", [&] { manager()->addNewDishUnit(permit(), "盘", ignored); }},
+        {"deleteDishUnit", [&] { manager()->deleteDishUnit(permit(), "U02", ignored); }},
+        {"addNewDish", [&] { manager()->addNewDish(permit(), plainDish("葱油拌面"), ignored); }},
+        {"updateDish", [&] { manager()->updateDish(permit(), plainDish("沙茶面"), ignored); }},
+        {"saleDish", [&] { manager()->saleDish(permit(), "M011", ignored); }},
+        {"shelveDish", [] { manager()->shelveDish(permit(), "M005", nullptr); }},
+        {"deleteDish", [&] { manager()->deleteDish(permit(), "M035", ignored); }},
+        {"sortDish", [&] { manager()->sortDish(permit(), "{}", ignored); }},
+        {"addDishGroup", [&] { manager()->addDishGroup(permit(), add, ignored); }},
+        {"renameDishGroup", [&] { manager()->renameDishGroup(permit(), rename, ignored); }},
+        {"deleteDishGroup", [&] { manager()->deleteDishGroup(permit(), "G03", ignored); }},
+        {"transferDishGroup", [&] { manager()->transferDishGroup(permit(), transfer, ignored); }},
+        {"sortDishGroup", [&] { manager()->sortDishGroup(permit(), "", ignored); }},
+        {"changeDishGroup", [&] { manager()->changeDishGroup(permit(), "[]", ignored); }},
+        {"sold out",
+         [] {
+             MCDishManager::postSoldOutListParam(permit(), Json{{"dishId", "M005"}, {"type", "1"}},
+                                                 MCDishManager::SoldOutCallback());
+         }},
+        {"recover", [&] { MCDishManager::postSoldOutListParam(permit(), Json{{"type", "0"}}, ignored); }},
+        {"updateAutoSetWithState", [&] { MCDishManager::updateAutoSetWithState(permit(), "1", ignored); }},
+        {"SetMealUp", [&] { MCDishManager::SetMealUp(permit(), "M036", ignored); }},
+        {"SetMealDown", [&] { MCDishManager::SetMealDown(permit(), "M036", ignored); }},
+        {"SetMealdelete", [&] { MCDishManager::SetMealdelete(permit(), "M037", ignored); }},
+        {"sortsetMeal", [&] { manager()->sortsetMeal(permit(), "{}", ignored); }},
+        {"neverRecommandParam",
+         [&] { MCDishManager::neverRecommandParam(permit(), Json{{"dishId", "M013"}, {"groupId", "G01"}}, ignored); }},
+        {"UpdateAdAdversiement", [&] { MCDishManager::UpdateAdAdversiement(permit(), ad, ignored); }},
+    };
+    for (const auto& [name, send] : changes) {
+        SCOPED_TRACE(name);
+        sim->clearRequests();
+        send();
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const Json sent = sim->requests();
+        ASSERT_EQ(sent.size(), 1u);
+        const std::string url =
+            sim->baseUrl() + sent[0]["node"].get<std::string>() + sent[0]["path"].get<std::string>();
+
+        sim->clearRequests();
+        std::optional<std::string> code;
+        MCHttpUtil::postRequestJsonNeedLogin(
+            url, sent[0]["params"], [&](const Json& reply) { code = reply.value("returnCode", "none"); },
+            [&](const std::shared_ptr<NSError>& error) { code = kq_codeStr(error); });
+        ASSERT_TRUE(code.has_value()); // refused before the call returns
+        EXPECT_EQ(*code, std::to_string(kMCHttpErrorNoPermit));
+        EXPECT_EQ(MCHttpUtil::outcomeOfCode(*code), MCRequestOutcome::NotSent);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(sim->requests().empty());
+        const auto refused = MCHttpUtil::takeRefusedForTesting();
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find("without its permit"), std::string::npos) << refused[0];
+    }
+}
+
 // ---- the dish form -----------------------------------------------------------------------
 
 TEST_F(DishManagerTest, APlainDishSendsExactlyTheSevenFixedFieldsWithDefaultsAndAppearsOnReload) {
     auto dish = plainDish("葱油拌面");
     std::optional<Code> code;
-    manager()->addNewDish(dish, [&](const Code& c) { code = c; });
+    manager()->addNewDish(permit(), dish, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
     const Json sent = lastRequest("/order/addDish.action")["params"];
@@ -201,7 +282,7 @@ TEST_F(DishManagerTest, AFullDishSendsItsStructuresAsJsonWithOptionPricesInYuan)
     dish->auxiliary = MCMerchantMenuDishArray{egg, freeSoup};
 
     std::optional<Code> code;
-    manager()->addNewDish(dish, [&](const Code& c) { code = c; });
+    manager()->addNewDish(permit(), dish, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
     const Json request = lastRequest("/order/addDish.action");
@@ -258,7 +339,7 @@ TEST_F(DishManagerTest, ASetMealUpdateSendsItsMembersInFenWithOnlyCountedSideDis
     meal->setMealDishList = MCMerchantMenuDishArray{noodles, soup};
 
     std::optional<Code> code;
-    manager()->updateDish(meal, [&](const Code& c) { code = c; });
+    manager()->updateDish(permit(), meal, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
     const Json request = lastRequest("/order/updateDish.action");
@@ -305,8 +386,9 @@ TEST_F(DishManagerTest, TheBackOfficeRefusesClashesAndMalformedFieldsAndChangesN
         Json form = valid;
         row.change(form);
         std::optional<std::string> code;
-        MCHttpUtil::postRequestJsonNeedLogin(
-            MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), "/order/addDish.action"), form,
+        MCHttpUtil::postChangeJsonNeedLogin(
+            permit(), MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), "/order/addDish.action"),
+            form,
             [&](const Json& reply) { code = reply.value("returnCode", "none"); },
             [&](const auto&) { code = "transport"; });
         ASSERT_TRUE(arrived(code));
@@ -346,7 +428,7 @@ TEST_F(DishManagerTest, TheGroupQueryFillsGroupsInIdOrderAndDishesWithTheirGroup
 TEST_F(DishManagerTest, OffSaleAndSoldOutOfADishInSetMealsAnswerTenWithTheSetMealsAndTheSentIds) {
     std::optional<Code> shelveCode;
     std::optional<std::vector<std::shared_ptr<MCShelveInCoureInfo>>> holders;
-    manager()->shelveDish("M001", [&](const Code& c, const auto& meals) {
+    manager()->shelveDish(permit(), "M001", [&](const Code& c, const auto& meals) {
         holders = meals;
         shelveCode = c;
     });
@@ -359,7 +441,7 @@ TEST_F(DishManagerTest, OffSaleAndSoldOutOfADishInSetMealsAnswerTenWithTheSetMea
     std::optional<Code> code;
     std::optional<std::string> held;
     std::shared_ptr<MCInitDishesSoldOut> answer;
-    MCDishManager::postSoldOutListParam(Json{{"dishId", "M001,M008"}, {"type", "1"}},
+    MCDishManager::postSoldOutListParam(permit(), Json{{"dishId", "M001,M008"}, {"type", "1"}},
                                         [&](const Code& c, const std::optional<std::string>& ids, const auto& a) {
                                             held = ids;
                                             answer = a;
@@ -374,7 +456,7 @@ TEST_F(DishManagerTest, OffSaleAndSoldOutOfADishInSetMealsAnswerTenWithTheSetMea
     EXPECT_NE(dishNamed(reloadMenu(), "沙茶面")->isSoldOut, "1"); // nothing changed on "10"
 
     code.reset();
-    MCDishManager::postSoldOutListParam(Json{{"dishId", "M001,M008"}, {"type", "1"}, {"forceUpdate", "1"}},
+    MCDishManager::postSoldOutListParam(permit(), Json{{"dishId", "M001,M008"}, {"type", "1"}, {"forceUpdate", "1"}},
                                         [&](const Code& c, const std::optional<std::string>& ids, const auto&) {
                                             held = ids;
                                             code = c;
@@ -400,7 +482,7 @@ TEST_F(DishManagerTest, OffSaleAndSoldOutOfADishInSetMealsAnswerTenWithTheSetMea
 
     // recovering all brings every dish back
     std::optional<Code> recovered;
-    MCDishManager::postSoldOutListParam(Json{{"type", "0"}}, [&](const Code& c) { recovered = c; });
+    MCDishManager::postSoldOutListParam(permit(), Json{{"type", "0"}}, [&](const Code& c) { recovered = c; });
     ASSERT_TRUE(arrived(recovered));
     EXPECT_EQ(*recovered, "00");
     const auto after = reloadMenu();
@@ -469,7 +551,7 @@ TEST_F(DishManagerTest, ReplyFamiliesMapUnitsSetMealsSpecialDishesAdsAndTheRecov
 
     // the recovery switch, saved and read back
     std::optional<Code> saved;
-    MCDishManager::updateAutoSetWithState("1", [&](const Code& c) { saved = c; });
+    MCDishManager::updateAutoSetWithState(permit(), "1", [&](const Code& c) { saved = c; });
     ASSERT_TRUE(arrived(saved));
     EXPECT_EQ(*saved, "00");
     code.reset();
@@ -487,7 +569,7 @@ TEST_F(DishManagerTest, GroupChangesShowOnReload) {
     MCAddDishGroupParam add;
     add.entId = "E1001";
     add.groupName = "海鲜";
-    manager()->addDishGroup(add, [&](const Code& c) { code = c; });
+    manager()->addDishGroup(permit(), add, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     ASSERT_EQ(*code, "00");
     auto menu = reloadMenu();
@@ -497,7 +579,7 @@ TEST_F(DishManagerTest, GroupChangesShowOnReload) {
 
     // a group that holds dishes is kept ("10"); a system group cannot be renamed
     code.reset();
-    manager()->deleteDishGroup("G03", [&](const Code& c) { code = c; });
+    manager()->deleteDishGroup(permit(), "G03", [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "10");
     code.reset();
@@ -505,7 +587,7 @@ TEST_F(DishManagerTest, GroupChangesShowOnReload) {
     rename.entId = "E1001";
     rename.groupId = "G06";
     rename.groupName = "饭";
-    manager()->renameDishGroup(rename, [&](const Code& c) { code = c; });
+    manager()->renameDishGroup(permit(), rename, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_NE(*code, "00");
 
@@ -515,17 +597,17 @@ TEST_F(DishManagerTest, GroupChangesShowOnReload) {
     transfer.entId = "E1001";
     transfer.oldGroupId = "G03";
     transfer.changeGroupIds = MCChangeDishGroupParam::joinedIds({seafoodId});
-    manager()->transferDishGroup(transfer, [&](const Code& c) { code = c; });
+    manager()->transferDishGroup(permit(), transfer, [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     ASSERT_EQ(*code, "00");
     code.reset();
-    manager()->deleteDishGroup("G03", [&](const Code& c) { code = c; });
+    manager()->deleteDishGroup(permit(), "G03", [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
 
     // order: the new group first
     code.reset();
-    manager()->sortDishGroup(MCSortGroupParam::groupOrderText({seafoodId, "G01"}), [&](const Code& c) { code = c; });
+    manager()->sortDishGroup(permit(), MCSortGroupParam::groupOrderText({seafoodId, "G01"}), [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
 
@@ -535,7 +617,7 @@ TEST_F(DishManagerTest, GroupChangesShowOnReload) {
     move.dishId = "M010";
     move.groupId = "G02";
     move.changeGroupId = seafoodId;
-    manager()->changeDishGroup(MCChangeDishGroupParam::dishGroupInfoText({move}), [&](const Code& c) { code = c; });
+    manager()->changeDishGroup(permit(), MCChangeDishGroupParam::dishGroupInfoText({move}), [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, "00");
 
@@ -565,7 +647,7 @@ TEST_F(DishManagerTest, WithoutNetworkTheCompletionGetsMinus501BeforeTheCallRetu
     EXPECT_FALSE(groups);
     std::optional<Code> soldOut;
     std::optional<std::string> held = "x";
-    MCDishManager::postSoldOutListParam(Json{{"dishId", "M001"}, {"type", "1"}},
+    MCDishManager::postSoldOutListParam(permit(), Json{{"dishId", "M001"}, {"type", "1"}},
                                         [&](const Code& c, const auto& ids, const auto& answer) {
                                             soldOut = c;
                                             held = ids;
@@ -609,7 +691,7 @@ TEST_F(DishManagerTest, AnExpiredSessionSignsInOnceAndTheRepeatAnswers) {
 TEST_F(DishManagerTest, AReplyWithoutCodeGivesNilAndNoSessionSendsNothing) {
     sim->overridePath("/groupManage/deleteDishGroup.action", Json{{"json", Json{{"returnMsg", "?"}}}});
     std::optional<Code> code;
-    manager()->deleteDishGroup("G03", [&](const Code& c) { code = c; });
+    manager()->deleteDishGroup(permit(), "G03", [&](const Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     EXPECT_EQ(*code, std::nullopt);
 
@@ -618,7 +700,7 @@ TEST_F(DishManagerTest, AReplyWithoutCodeGivesNilAndNoSessionSendsNothing) {
     account->loginType = MCLoginTypeNone;
     account->save();
     bool called = false;
-    EXPECT_EQ(manager()->deleteDishGroup("G03", [&](const Code&) { called = true; }), nullptr);
+    EXPECT_EQ(manager()->deleteDishGroup(permit(), "G03", [&](const Code&) { called = true; }), nullptr);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_FALSE(called);
     EXPECT_EQ(sim->requestsTo("/groupManage/deleteDishGroup.action").size(), 1u);

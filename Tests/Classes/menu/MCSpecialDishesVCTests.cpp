@@ -11,6 +11,7 @@
 #include "Platform/UIKit/UIFont.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <map>
 
@@ -404,7 +405,7 @@ TEST_F(MCSpecialDishesVCTest, ADishOpensWithItsWholeRecordAndAnUnchangedSaveKeep
 
         // What an unchanged save sends keeps the record whole.
         std::optional<std::string> code;
-        manager()->updateDish(dish, [&](const MCDishManager::Code& c) { code = c.value_or("nil"); });
+        manager()->updateDish(MCSendPermitForTesting::permit(), dish, [&](const MCDishManager::Code& c) { code = c.value_or("nil"); });
         ASSERT_TRUE(arrived(code));
         EXPECT_EQ(code, "00");
         const Json menu = menuState();

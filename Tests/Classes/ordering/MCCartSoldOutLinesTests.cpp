@@ -8,6 +8,7 @@
 #include "Classes/ordering/MCMerchantMenuSubDishVC.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 #include "Tests/support/Require.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ protected:
     // Sold out at the till.
     static void sellOut(const std::string& dishId) {
         std::optional<std::string> code;
-        MCDishManager::postSoldOutListParam(
+        MCDishManager::postSoldOutListParam(MCSendPermitForTesting::permit(),
             Json{{"type", "1"}, {"dishId", dishId}},
             [&](const MCDishManager::Code& c, const std::optional<std::string>&, const auto&) { code = c; });
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));

@@ -18,6 +18,7 @@
 #include "Tests/support/Require.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 #include "Classes/order/MCSubmitOrder.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <QTest>
 #include <QWindow>
@@ -559,7 +560,7 @@ TEST_F(CartSoldOutTest, ADishSoldOutInTheCartIsNamedAndMarkedSoThatTheRetryGoes)
 
     // Sold out at the till meanwhile.
     std::optional<std::string> code;
-    MCDishManager::postSoldOutListParam(
+    MCDishManager::postSoldOutListParam(MCSendPermitForTesting::permit(),
         Json{{"type", "1"}, {"dishId", "M003"}},
         [&](const MCDishManager::Code& c, const std::optional<std::string>&, const auto&) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));

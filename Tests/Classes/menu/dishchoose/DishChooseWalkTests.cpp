@@ -7,6 +7,7 @@
 #include "Classes/menu/MCDishSearchChooseVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
         dish->dishNo = number;
         dish->setDishName(name);
         std::optional<std::string> code;
-        manager()->addNewDish(dish, [&](const MCDishManager::Code& c) { code = c; });
+        manager()->addNewDish(MCSendPermitForTesting::permit(), dish, [&](const MCDishManager::Code& c) { code = c; });
         ASSERT_TRUE(arrived(code));
         ASSERT_EQ(*code, "00");
     }

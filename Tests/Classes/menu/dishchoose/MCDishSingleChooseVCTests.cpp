@@ -7,6 +7,7 @@
 #include "Tests/Classes/menu/dishchoose/DishChooseTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,7 @@ TEST_F(MCDishSingleChooseVCTest, ASavedDishReloadsAndKeepsTheGroup) {
     ASSERT_TRUE(dish);
     dish->setDishName(std::string("花生甜汤"));
     std::optional<std::string> code;
-    manager()->updateDish(dish, [&](const MCDishManager::Code& c) { code = c; });
+    manager()->updateDish(MCSendPermitForTesting::permit(), dish, [&](const MCDishManager::Code& c) { code = c; });
     ASSERT_TRUE(arrived(code));
     ASSERT_EQ(*code, "00");
     sim->clearRequests();
