@@ -917,6 +917,9 @@ sweep_retry_verdict() { # id
 #                           message after 不再等待 lies over a coloured
 #                           control, which hides its panel from the reading
 #                           of the whole screen: read alone, in negative
+#   SWEEP_AWAY_CARD[ID]     set: the tap again raises a question, whose card
+#                           is read alone too (its grey text on white is lost
+#                           in the reading of the whole screen)
 #   SWEEP_AWAY_ASK[ID]      a question the leaving's own tap must raise (its
 #                           dumps named away-ID-ask1 ... 4 by the leaving
 #                           command, which answers it and sets
@@ -932,7 +935,7 @@ SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
 declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
 declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
 declare -A SWEEP_AWAY_HOW SWEEP_AWAY_ALSO SWEEP_AWAY_HELD_N SWEEP_AWAY_STOP SWEEP_AWAY_QUICK
-declare -A SWEEP_AWAY_STOP_BOX SWEEP_AWAY_OFFER
+declare -A SWEEP_AWAY_STOP_BOX SWEEP_AWAY_OFFER SWEEP_AWAY_CARD
 sweep_away() { # id x y leave-command back-command x2 y2
   local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
   if [ -z "$what" ] && [ -n "${SWEEP_ONLY:-}" ] && [[ " $SWEEP_ONLY " != *" $id "* ]]; then
@@ -1001,7 +1004,11 @@ sweep_away_read() { # id
   for n in 1 2 3 4; do ocr_dump "away-$id-ask$n"; ocr_box "away-$id-ask$n" 47 258 328 409; done > "$work/away-$id.ask"
   ocr_dump "away-$id-left" > "$work/away-$id.left"
   ocr_dump "away-$id-found" > "$work/away-$id.end"
-  { cat "$work/away-$id.end"; for n in 1 2 3 4 5 6; do ocr_dump "away-$id-out$n"; done; } > "$work/away-$id.text"
+  { cat "$work/away-$id.end"
+    for n in 1 2 3 4 5 6; do
+      ocr_dump "away-$id-out$n"
+      [ -z "${SWEEP_AWAY_CARD[$id]:-}" ] || ocr_box "away-$id-out$n" 47 258 328 409
+    done; } > "$work/away-$id.text"
   if [ -n "$SHOTS" ]; then
     { echo "== after 不再等待"; cat "$work/away-$id.stop"
       echo "== where the person went"; cat "$work/away-$id.left"
