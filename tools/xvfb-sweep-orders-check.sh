@@ -75,8 +75,8 @@ submit_home    | ordering: dishes added | 提交订单 (不再等待; back to th
 submit_popped  | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 and ← at once as the order's page slides in) | /order/submitOrderByEnt.action | 是否打印厨房单 | ← at once | -
 submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 while the check's read is slow; back to the boss home; the read answers) | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
 submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
-add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | the same 提交订单 while held, 取消 | -
-add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | 加菜 from the detail while held, 取消 | -
+add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | the same 提交订单 while held, 取消 | -
+add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | 加菜 from the detail while held, 取消 | -
 refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 可能是其他设备的相同操作 | back to the search | -
 refund_corrected | refund (paid order)  | 确认退款 of 扁食x1, 10.00 (不再等待; the amount corrected to 8; the refund made late), then 确认退款 (names it, sends nothing, back to 退菜 with the order as it is) | /order/entReduceDishes.action | 可能是其他设备的相同操作 then 大厅 - 12 | stays, the amount typed anew | $O
 placed_print   | order placed (cloud terminal) | 提交订单, the page's own kitchen ticket held (不再等待: 无法确认; 收款 and back: nothing printed by itself; printed late), then 打印 (asks) | /order/orderPrint.action | 再次打印可能重复打印 | 收款 and back | -
@@ -133,7 +133,9 @@ SWEEP_AWAY_LANDED[submit_added]=${SWEEP_AWAY_LANDED[submit_menu]}
 SWEEP_AWAY_FAILURE[submit_added]=提交订单失败，请稍候再试
 # 加菜 to 201612140004 (one batch in the fixtures) may still arrive after
 # 不再等待: tapped again while held, on the same confirmation or on one opened
-# afresh from the detail, it asks; once it landed, 提交订单 sends nothing.
+# afresh from the detail, it asks; once it landed, 提交订单 sends nothing and
+# names the batch found (which may be another device's identical one: the
+# order keeps the submit, and the next start names it on its card).
 paid_order_batches='.orderStores["E1001"].orders[] | select(.orderId == "201612140004") | .subOrderList | length'
 SWEEP_AWAY_STATE[add_same]="$paid_order_batches == 2"
 SWEEP_AWAY_ASK[add_same]=上次请求可能仍会到达，再次提交可能重复，是否继续？
@@ -325,6 +327,24 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   ordered_again
   sweep_away submit_added 320 640 back_arrow added_then_chosen 187 620
   seen_page
+  # From here a start may name a kept 加菜 on its card (上次结果未知), which
+  # stays until 知道了: found on the screen by its text and clicked.
+  card_read() {
+    local pos
+    dump start-card
+    sweep_py pgm "$work/start-card.xwd" "$work/start-card.pgm"
+    pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/start-card.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
+      awk -F'\t' '$12 ~ /^知/ { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
+    [ -z "$pos" ] || { topng start-card; click $pos 1.5; }
+  }
+  home_again() {
+    stop "$APP"
+    clear_requests
+    start_app merchant
+    wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+    sleep 1.5
+    card_read
+  }
   # 加菜 to the paid order 201612140004: its 提交订单 tapped again while the
   # first is held (the question, read, then 取消).
   add_to_paid() { # [keep: the log kept]   from the detail: 加菜, 土笋冻, 选好了
@@ -430,10 +450,12 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   cloud_terminal_on
   ordered_again
   sweep_away placed_print 320 640 gathered_and_back stay 218 96
-  click 120 383 1        # 取消: nothing printed
-  sleep 1
-  sweep_also placed_print
-  shot away-placed_print-cancelled
+  if [ -n "${SWEEP_WHAT[placed_print]:-}" ]; then
+    click 120 383 1      # 取消: nothing printed
+    sleep 1
+    sweep_also placed_print
+    shot away-placed_print-cancelled
+  fi
   sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every change left after 不再等待 and done again was made once and found where the person went"
   exit 0
