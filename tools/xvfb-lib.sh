@@ -310,6 +310,7 @@ sweep_table() { # table text
   while IFS='|' read -r id screen control what outcome leave after; do
     id=$(trim "$id")
     [ -n "$id" ] && [ "${id:0:1}" != "#" ] || continue
+    [ -z "${SWEEP_ONLY:-}" ] || [[ " $SWEEP_ONLY " == *" $id "* ]] || continue
     SWEEP_IDS+=("$id")
     SWEEP_WHAT[$id]=$(trim "$what")
     SWEEP_SCREEN[$id]=$(trim "$screen")
@@ -877,17 +878,18 @@ sweep_retry_verdict() { # id
 #            taken in all (1: the held one; nothing is sent again)
 #   outcome  a text the screen the person is on must show once they came
 #            back (the finding: a success message or a text of the page it
-#            opens)
+#            opens); " then " between several, each to be read
 #   leave    how the person left, for the table
 #   after    a request the screen must make after the tap again (it loads
 #            the server's new state; "-": none)
 # Set per row:
 #   SWEEP_AWAY_FAILURE[ID]  a failure text that must not show after the
 #                           coming back
-#   SWEEP_AWAY_GONE[ID]     a number (its digits, as read) shown where the
-#                           person went that must be gone from the screen at
-#                           the end (the row of a record the change takes
-#                           off a list, told by its diner's phone)
+#   SWEEP_AWAY_GONE[ID]     a number (its digits, as read) or a name shown
+#                           where the person went that must be gone from the
+#                           screen at the end (the row of a record the change
+#                           takes off a list, told by its diner's phone or
+#                           its dish's name)
 #   SWEEP_AWAY_LANDED[ID]   a jq expression on the simulator's state, read at
 #                           the release: the number of the record that
 #                           landed late, which the screen at the end must
@@ -906,12 +908,18 @@ sweep_retry_verdict() { # id
 #                           out shows (default 1)
 #   SWEEP_AWAY_STOP[ID]     a text the screen must show after 不再等待
 #                           (default 未查到此次操作)
+#   SWEEP_AWAY_OFFER[ID]    seconds from the tap to 不再等待 (default 10.8:
+#                           more where the held request is one the screen
+#                           the tap leads to sends)
 #   SWEEP_AWAY_QUICK[ID]    set: the leaving runs at once after 不再等待 (a
 #                           back tap as the finding's page slides in)
 #   SWEEP_AWAY_STOP_BOX[ID] the part of the screen (x0 y0 x1 y1) where the
 #                           message after 不再等待 lies over a coloured
 #                           control, which hides its panel from the reading
 #                           of the whole screen: read alone, in negative
+#   SWEEP_AWAY_CARD[ID]     set: the tap again raises a question, whose card
+#                           is read alone too (its grey text on white is lost
+#                           in the reading of the whole screen)
 #   SWEEP_AWAY_ASK[ID]      a question the leaving's own tap must raise (its
 #                           dumps named away-ID-ask1 ... 4 by the leaving
 #                           command, which answers it and sets
@@ -921,13 +929,19 @@ sweep_retry_verdict() { # id
 # check's finding after 不再等待), -left (where the person went), -ask1 ...,
 # away-ID-out1 ... (after the tap again) and away-ID-found (where the person
 # is at the end); away-ID.txt, the text read from them.
+# SWEEP_ONLY (ids, spaces between) walks those rows alone: the others are
+# passed over (the roads to them still walked) and left out of the table.
 SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
 declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
 declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
 declare -A SWEEP_AWAY_HOW SWEEP_AWAY_ALSO SWEEP_AWAY_HELD_N SWEEP_AWAY_STOP SWEEP_AWAY_QUICK
-declare -A SWEEP_AWAY_STOP_BOX
+declare -A SWEEP_AWAY_STOP_BOX SWEEP_AWAY_OFFER SWEEP_AWAY_CARD
 sweep_away() { # id x y leave-command back-command x2 y2
   local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
+  if [ -z "$what" ] && [ -n "${SWEEP_ONLY:-}" ] && [[ " $SWEEP_ONLY " != *" $id "* ]]; then
+    echo "row $id passed over (SWEEP_ONLY)"
+    return 0
+  fi
   [ -n "$what" ] || { echo "FAIL: the sweep table has no row $id"; exit 1; }
   path=${what%% *}
   SWEEP_MODE[$id]="left and back"
@@ -935,7 +949,7 @@ sweep_away() { # id x y leave-command back-command x2 y2
   sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_AWAY_HOLD_MS" --argjson how "${SWEEP_AWAY_HOW[$id]:-null}" \
     'if $how then {path: $p, times: 1} + $how else {path: $p, delayMs: $ms, times: 1} end')"
   [ -z "${SWEEP_AWAY_ALSO[$id]:-}" ] || sim_override "${SWEEP_AWAY_ALSO[$id]}"
-  click "$x" "$y" 10.8
+  click "$x" "$y" "${SWEEP_AWAY_OFFER[$id]:-10.8}"
   dump "away-$id-slow"
   SWEEP_AWAY_HELD[$id]=$(curl -fsS "$base/__sim/held" | jq -r .held)
   click 187 372 0        # 不再等待
@@ -990,7 +1004,11 @@ sweep_away_read() { # id
   for n in 1 2 3 4; do ocr_dump "away-$id-ask$n"; ocr_box "away-$id-ask$n" 47 258 328 409; done > "$work/away-$id.ask"
   ocr_dump "away-$id-left" > "$work/away-$id.left"
   ocr_dump "away-$id-found" > "$work/away-$id.end"
-  { cat "$work/away-$id.end"; for n in 1 2 3 4 5 6; do ocr_dump "away-$id-out$n"; done; } > "$work/away-$id.text"
+  { cat "$work/away-$id.end"
+    for n in 1 2 3 4 5 6; do
+      ocr_dump "away-$id-out$n"
+      [ -z "${SWEEP_AWAY_CARD[$id]:-}" ] || ocr_box "away-$id-out$n" 47 258 328 409
+    done; } > "$work/away-$id.text"
   if [ -n "$SHOTS" ]; then
     { echo "== after 不再等待"; cat "$work/away-$id.stop"
       echo "== where the person went"; cat "$work/away-$id.left"
@@ -1002,12 +1020,26 @@ sweep_away_read() { # id
   done
   return 0
 }
+# Whether a text read from the screen holds a number (its digits) or a name
+# (read near enough).
+away_reads() { # number-or-name file
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tr -cd '0-9\n' < "$2" | grep -q "$1"
+  else
+    sweep_py match "$1" "$2" > /dev/null
+  fi
+}
 # The verdict of a row of the away mode, for sweep_slow_report: prints the
 # outcome seen where the person went, what was seen after 不再等待 and after
 # coming back; fails when any is not what the row expects.
 sweep_away_verdict() { # id
-  local id=$1 ok=0 seen before after s
-  if s=$(sweep_py match "${SWEEP_OUTCOME[$id]}" "$work/away-$id.text"); then seen="$s"; else seen="$s (missing)"; ok=1; fi
+  local id=$1 ok=0 seen="" before after s part rest=${SWEEP_OUTCOME[$id]}
+  while [ -n "$rest" ]; do
+    part=${rest%% then *}
+    [ "$part" = "$rest" ] && rest="" || rest=${rest#* then }
+    if s=$(sweep_py match "$part" "$work/away-$id.text"); then seen+="$s "; else seen+="$s (missing) "; ok=1; fi
+  done
+  seen=${seen% }
   before="held: ${SWEEP_AWAY_HELD[$id]:--}, sent before leaving: ${SWEEP_AWAY_FIRST[$id]:--}"
   [ "${SWEEP_AWAY_HELD[$id]:-}" = "${SWEEP_AWAY_HELD_N[$id]:-1}" ] && [ "${SWEEP_AWAY_FIRST[$id]:-}" = 1 ] || ok=1
   local stop=${SWEEP_AWAY_STOP[$id]:-未查到此次操作}
@@ -1044,13 +1076,13 @@ sweep_away_verdict() { # id
     # Read where the person went first, so that its absence at the end is
     # not a misreading.
     s=${SWEEP_AWAY_GONE[$id]}
-    if tr -cd '0-9\n' < "$work/away-$id.left" | grep -q "$s"; then
+    if away_reads "$s" "$work/away-$id.left"; then
       after+=", $s shown when left"
     else
       after+=", $s not read when left"
       ok=1
     fi
-    if tr -cd '0-9\n' < "$work/away-$id.end" | grep -q "$s"; then
+    if away_reads "$s" "$work/away-$id.end"; then
       after+=", still shown at the end"
       ok=1
     else

@@ -41,10 +41,17 @@ group_add_retry | 添加类别 (不再等待, 未查到; Seafood made late) | �
 # (未查到: the server still holds it), the editor left for the list it came
 # from, the save made late, and the person back at the same record with the
 # same values: 保存 must find the earlier save made (its success, nothing
-# sent again).
+# sent again). A new dish made late is not a new set meal of its name: the
+# set meal's 保存 goes as a set meal of its own (the server refuses the name
+# taken, and the editor says so), and renamed it is made; nothing is sent for
+# the plain dish.
+# 不再推荐 stopped and made late takes its row away at its next tap, sending
+# nothing.
 SWEEP_AWAY_ROWS='
 dish_update_away  | 编辑菜品 → 姜母鸭     | 保存 (编号 202; 不再等待; back to the dish list; saved late), then 姜母鸭 again → 保存 (编号 202) | /order/updateDish.action | 更新菜品成功 | back to the dish list | -
 group_rename_away | 编辑类别 → 重命名 of 凉菜 | 保存 (Cold; 不再等待; back to 编辑类别; renamed late), then 重命名 again → 保存 (Cold) | /groupManage/renameDishGroup.action | 保存成功 | back to 编辑类别 | -
+meal_named_away | 新菜上架, then 添加套餐 | 保存 of the dish Zed (不再等待; back to 菜品管理; made late), then 套餐管理 → 添加套餐 Zed → 保存 (sent as a set meal: the name taken), renamed Zed meal → 保存 | /order/addDish.action 3 | 添加套餐成功 | back to 菜品管理 | -
+special_away    | 推荐特色菜            | 不再推荐 of 土笋冻 (不再等待; the list stays; removed late), then 不再推荐 of its row again (the row goes, nothing sent) | /helpdesk/dishManage/neverRecommand.action | 推荐特色菜 | stays on the list | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -61,6 +68,12 @@ SWEEP_AWAY_STATE[dish_update_away]='.menuStores["E1001"].dishes[] | select(.dish
 SWEEP_AWAY_FAILURE[dish_update_away]=更新菜品失败
 SWEEP_AWAY_STATE[group_rename_away]='[.menuStores["E1001"].groups[] | select(.dishGroupName == "Cold")] | length == 1'
 SWEEP_AWAY_FAILURE[group_rename_away]=保存失败
+SWEEP_AWAY_STATE[meal_named_away]='[.menuStores["E1001"].dishes[] | select(.dishName == "Zed" or .dishName == "Zed meal")
+  | [.dishName, .dishType]] | sort == [["Zed", 0], ["Zed meal", 1]]'
+SWEEP_AWAY_FAILURE[meal_named_away]="上次提交的\"Zed\"已保存"
+SWEEP_AWAY_ASK[meal_named_away]=添加套餐失败，菜品名称已存在
+SWEEP_AWAY_STATE[special_away]='.menuStores["E1001"].groups[] | select(.id == "G01") | .dishIds == ["M001", "M002", "M013"]'
+SWEEP_AWAY_GONE[special_away]=土笋冻
 SWEEP_RETRY_STATE[group_add_retry]='[.menuStores["E1001"].groups[].dishGroupName]
   | (map(select(. == "Seafood")) | length) == 1 and (map(select(. == "Noodles")) | length) == 1'
 # 沙茶面 is in a set meal: the server sells nothing out and asks about the set
@@ -110,6 +123,44 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   click 275 145 1.5      # 重命名 of 凉菜
   typeinto 200 89 Cold
   sweep_away group_rename_away 350 42 back_arrow group_again 350 42
+  # 新菜上架 Zed held, left; the set meal Zed made after it landed.
+  meal_named() {                        # 套餐管理 → 添加套餐 Zed with 土笋冻
+    local i
+    click 281 198 2
+    click 187 642 2
+    typeinto 250 94 Zed
+    typeinto 250 144 30
+    click 187 440 3      # 选择套餐内包含的菜品
+    click 94 215 1       # 土笋冻
+    click 313 638 1.5    # 选好了
+    click 320 640 2
+    # 保存: a set meal of its own, refused for the name (read), renamed.
+    click 350 42 0
+    for i in 1 2 3 4; do sleep 0.5; dump "away-meal_named_away-ask$i"; done
+    sleep 1
+    # What reached the server for the plain dish: its held creation alone.
+    SWEEP_AWAY_ASKS[meal_named_away]=$(sim_requests | jq '[.[] | select((.path == "/order/addDish.action" and .params.dishType == "0")
+      or .path == "/order/updateDish.action")] | length')
+    typeinto 250 94 "Zed meal"
+  }
+  home_again
+  open_store_management
+  click 187 237 1.5      # 菜品管理
+  click 94 109 1.5       # 新菜上架
+  typeinto 250 94 Zed
+  typeinto 250 144 903
+  typeinto 250 194 12
+  click 187 516 1.5      # 所属分类
+  click 187 189 0.6      # 凉菜
+  click 350 42 1.2       # 确定
+  sweep_away meal_named_away 350 42 back_arrow meal_named 350 42
+  # 不再推荐 of 土笋冻 (the third row of 推荐特色菜), held and made late.
+  stay() { :; }
+  home_again
+  open_store_management
+  click 187 237 1.5      # 菜品管理
+  click 94 287 2         # 特色菜推荐
+  sweep_away special_away 330 313 stay stay 330 313
   sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every menu save left after 不再等待 and done again was made once and found where the person went"
   exit 0

@@ -60,7 +60,13 @@ remark_retry   | order remark (不再等待, 未查到; the earlier label saved 
 # row has read the order cancelled: the row gone, with its 加菜 and 收款; the
 # refund found named as what the server holds that may be another device's
 # (its own wait was stopped, so it may still arrive), the refund made once,
-# after the order opened afresh asked before sending it again.
+# after the order opened afresh asked before sending it again. The corrected
+# refund: the amount typed anew while the first refund lands late; 确认退款
+# names the refund found (which may be another device's), sends nothing and
+# goes back to 退菜, which reads the order again and offers what it holds.
+# The order-placed page's own cloud kitchen ticket held past 不再等待 cannot
+# be told: the page says so, prints nothing by itself when shown again (收款
+# and back), and its 打印 asks first.
 SWEEP_AWAY_ROWS="
 leave_away     | order detail, then the order list | 离店 (不再等待; back to the list; the diner left late), then the row's 离店 | /order/entRockOver.action | 订单 | back to the list | $L
 cancel_away    | order detail, then the order list | ⋮ 取消订单 → 立即取消 (不再等待; back to the list; cancelled late), then the row's detail afresh and back | /order/entCancleOrder.action | 订单 | back to the list | -
@@ -69,9 +75,11 @@ submit_home    | ordering: dishes added | 提交订单 (不再等待; back to th
 submit_popped  | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 and ← at once as the order's page slides in) | /order/submitOrderByEnt.action | 是否打印厨房单 | ← at once | -
 submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 while the check's read is slow; back to the boss home; the read answers) | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
 submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
-add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | the same 提交订单 while held, 取消 | -
-add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 加菜成功 | 加菜 from the detail while held, 取消 | -
+add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | the same 提交订单 while held, 取消 | -
+add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | 加菜 from the detail while held, 取消 | -
 refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 可能是其他设备的相同操作 | back to the search | -
+refund_corrected | refund (paid order)  | 确认退款 of 扁食x1, 10.00 (不再等待; the amount corrected to 8; the refund made late), then 确认退款 (names it, sends nothing, back to 退菜 with the order as it is) | /order/entReduceDishes.action | 可能是其他设备的相同操作 then 大厅 - 12 | stays, the amount typed anew | $O
+placed_print   | order placed (cloud terminal) | 提交订单, the page's own kitchen ticket held (不再等待: 无法确认; 收款 and back: nothing printed by itself; printed late), then 打印 (asks) | /order/orderPrint.action | 再次打印可能重复打印 | 收款 and back | -
 "
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -125,7 +133,9 @@ SWEEP_AWAY_LANDED[submit_added]=${SWEEP_AWAY_LANDED[submit_menu]}
 SWEEP_AWAY_FAILURE[submit_added]=提交订单失败，请稍候再试
 # 加菜 to 201612140004 (one batch in the fixtures) may still arrive after
 # 不再等待: tapped again while held, on the same confirmation or on one opened
-# afresh from the detail, it asks; once it landed, 提交订单 sends nothing.
+# afresh from the detail, it asks; once it landed, 提交订单 sends nothing and
+# names the batch found (which may be another device's identical one: the
+# order keeps the submit, and the next start names it on its card).
 paid_order_batches='.orderStores["E1001"].orders[] | select(.orderId == "201612140004") | .subOrderList | length'
 SWEEP_AWAY_STATE[add_same]="$paid_order_batches == 2"
 SWEEP_AWAY_ASK[add_same]=上次请求可能仍会到达，再次提交可能重复，是否继续？
@@ -139,6 +149,17 @@ SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId 
 SWEEP_AWAY_ASK[refund_away]=上次请求可能仍会到达，再次提交可能重复，是否继续？
 SWEEP_AWAY_FAILURE[refund_away]=退款失败，请重试
 SWEEP_AWAY_STOP_BOX[refund_away]="30 312 346 356"   # the message, over 确认退款
+# One 扁食 (10.00) of 201612140005 (15.00 refunded before) taken back and
+# refunded, once.
+SWEEP_AWAY_STATE[refund_corrected]='.orderStores["E1001"].orders[] | select(.orderId == "201612140005")
+  | .refundAmount == 2500 and ([.reduceDishList[] | select(.dishName == "扁食") | .num] | add) == 1'
+SWEEP_AWAY_FAILURE[refund_corrected]=退款成功
+SWEEP_AWAY_STOP_BOX[refund_corrected]="30 312 346 356"
+# The page's print goes out once its order is answered and the page shown.
+SWEEP_AWAY_OFFER[placed_print]=14
+SWEEP_AWAY_STOP[placed_print]=无法确认云终端是否已打印
+SWEEP_AWAY_FAILURE[placed_print]=已自动打印厨房单
+SWEEP_AWAY_CARD[placed_print]=1
 SWEEP_RETRY_STATE[remark_retry]='.orderStores["E1001"].orders[] | select(.orderId == "201612140001") | .servingId == "S3"'
 export MERCHANT_BLUETOOTH=simulated MERCHANT_SIMULATED_PRINTERS="58mm-Printer-1,58mm-Printer-2"
 state="$MERCHANT_DATA_DIR/store-sim-state.json"
@@ -306,6 +327,24 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   ordered_again
   sweep_away submit_added 320 640 back_arrow added_then_chosen 187 620
   seen_page
+  # From here a start may name a kept 加菜 on its card (上次结果未知), which
+  # stays until 知道了: found on the screen by its text and clicked.
+  card_read() {
+    local pos
+    dump start-card
+    sweep_py pgm "$work/start-card.xwd" "$work/start-card.pgm"
+    pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/start-card.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
+      awk -F'\t' '$12 ~ /^知/ { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
+    [ -z "$pos" ] || { topng start-card; click $pos 1.5; }
+  }
+  home_again() {
+    stop "$APP"
+    clear_requests
+    start_app merchant
+    wait_answered /web/catering/getTodayCouponStatistics.action || sweep_fail "no boss home after a restart"
+    sleep 1.5
+    card_read
+  }
   # 加菜 to the paid order 201612140004: its 提交订单 tapped again while the
   # first is held (the question, read, then 取消).
   add_to_paid() { # [keep: the log kept]   from the detail: 加菜, 土笋冻, 选好了
@@ -367,6 +406,56 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   open_order 0014
   refund_screen
   sweep_away refund_away 187 307 reopen_and_ask stay 187 307
+  # 确认退款 of one 扁食 on 201612140005 (10.00 offered): while it is held
+  # and after 不再等待, 8 typed on the screen's pad; the first lands late.
+  pad_key() { # key of the refund screen's pad
+    case "$1" in
+      1) click 62 478 0.2 ;; 2) click 187 478 0.2 ;; 3) click 312 478 0.2 ;;
+      4) click 62 532 0.2 ;; 5) click 187 532 0.2 ;; 6) click 312 532 0.2 ;;
+      7) click 62 586 0.2 ;; 8) click 187 586 0.2 ;; 9) click 312 586 0.2 ;;
+      .) click 62 640 0.2 ;; 0) click 187 640 0.2 ;; del) click 312 640 0.2 ;;
+    esac
+  }
+  amount_corrected() {
+    local k
+    for k in del del del del del 8; do pad_key "$k"; done
+    sleep 0.5
+  }
+  home_again
+  open_orders
+  open_order 0005
+  detail_menu 84         # 退菜
+  click 344 233 0.5      # − of 扁食
+  click 310 641 1        # 退菜(1): the summary
+  click 310 641 2        # 退菜(1): the refund screen, 10.00
+  sweep_away refund_corrected 187 307 amount_corrected stay 187 307
+  # The cloud terminal prints the order-placed page's kitchen ticket: its
+  # answer held; 收款 and back on the page; 打印 once it landed asks, 取消.
+  cloud_terminal_on() {
+    clear_requests
+    click 352 42         # 店铺管理
+    wait_answered /web/catering/getStoreBaseInfo.action || sweep_fail "the store management did not load"
+    sleep 1.5
+    click 187 372 2      # 打印机设置
+    click 335 85 2       # 使用鹭禾云终端打印
+    shot away-placed_print-cloud-terminal
+    click 15 42 1.5
+    click 15 42 1.5
+  }
+  gathered_and_back() {
+    click 187 331 2      # 收款: the amount
+    click 15 42 2        # back to the page
+  }
+  home_again
+  cloud_terminal_on
+  ordered_again
+  sweep_away placed_print 320 640 gathered_and_back stay 218 96
+  if [ -n "${SWEEP_WHAT[placed_print]:-}" ]; then
+    click 120 383 1      # 取消: nothing printed
+    sleep 1
+    sweep_also placed_print
+    shot away-placed_print-cancelled
+  fi
   sweep_report || { echo "FAIL: a change left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every change left after 不再等待 and done again was made once and found where the person went"
   exit 0

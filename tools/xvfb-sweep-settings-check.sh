@@ -47,6 +47,8 @@ SWEEP_AWAY_ROWS='
 store_info_away | 企业资料              | 保存 (企业电话 5207777; 不再等待; back to 店铺管理, 企业资料 again, 5207777 typed; saved late) → 保存 | /web/companyInfo/update.action | 保存企业信息成功 | 企业资料 opened afresh | -
 hours_away      | 营业时间              | 确定 (09:00-21:00; 不再等待; back to the boss home, 店铺管理 → 营业时间 again; saved late) → 确定 (as the wheels open) | /order/setBusinessTime.action | 09:00-21:00 | 营业时间 opened afresh | -
 store_info_fresh | 企业资料             | 保存 (企业名称 with 2 added; 不再等待; back to 店铺管理, 企业资料 afresh on the old name, only 企业电话 5206666 typed; saved late) → 保存 (上次提交已保存: the late name kept, the phone sent) | /web/companyInfo/update.action 2 | 保存企业信息成功 | 企业资料 opened afresh | -
+rights_away     | 授权管理 → 修改 of 前台收银 | 确定 (订单 off; 不再等待; the dialog closed by a tap beside it; changed late) → 修改 again on the same list, 验券 off → 确定 (上次提交已保存: 订单 stays off, 验券 sent) | /lhmc/updateAuth.action 2 | 上次提交已保存 | the dialog closed, reopened on the same screen | -
+feedback_away   | 关于 → 意见反馈       | 提交 (不再等待: 无法确认; back to 关于, 意见反馈 afresh, the same advice, 提交 asks: 取消; the first lands late) → 提交 (asks) → 继续 | /web/catering/addFeedBack.action 2 | 感谢您的建议，我们会努力做的更好 | 意见反馈 opened afresh, 提交 while held, 取消 | -
 '
 set -euo pipefail
 . "$(dirname "$0")/xvfb-lib.sh"
@@ -68,6 +70,17 @@ SWEEP_AWAY_STATE[hours_away]='.stores["E1001"].settings.businessTime | .openTime
 SWEEP_AWAY_FAILURE[hours_away]=保存信息失败
 SWEEP_AWAY_STATE[store_info_fresh]='.stores["E1001"].companyInfo | .short_name == "鹭禾小馆2" and .tel == "5206666"'
 SWEEP_AWAY_FAILURE[store_info_fresh]=失败
+# 前台收银 (every right granted in the fixtures): 订单 taken off late, then
+# 验券 off from the dialog opened on the list as read before.
+front_desk='.devices[] | select(.deviceName == "前台收银")'
+SWEEP_AWAY_STATE[rights_away]="$front_desk | .orderRight == \"0\" and .verifyCouponRight == \"0\" and (.returnCouponRight // \"1\") == \"1\""
+SWEEP_AWAY_FAILURE[rights_away]=修改失败
+# An advice has no way to be checked: 不再等待 says it cannot tell, and every
+# later 提交 asks until the person answers 继续.
+SWEEP_AWAY_STOP[feedback_away]=无法确认意见是否已提交
+SWEEP_AWAY_ASK[feedback_away]=上次的意见是否已提交无法确认，再次提交可能重复，是否继续？
+SWEEP_AWAY_STATE[feedback_away]='(.feedback | length) == 2'
+SWEEP_AWAY_FAILURE[feedback_away]=提交失败
 SWEEP_RETRY_STATE[store_info_retry]='.stores["E1001"].companyInfo.tel == "5208888"'
 start_sim --state "$MERCHANT_DATA_DIR/store-sim-state.json"
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
@@ -139,6 +152,52 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   xdotool type --delay 40 2
   sleep 0.3
   sweep_away store_info_fresh 352 42 info_fresh stay 352 42
+  # 授权管理: 订单 of 前台收银 taken off and held; the dialog, left open by
+  # 未查到, closed by a tap beside it; after the late landing the dialog
+  # opened again on the same list (as it was read) takes 验券 off.
+  beside_dialog() { click 30 150 1.5; }
+  rights_again() {
+    click 268 272 1.5    # 修改 of 前台收银
+    click 100 352 0.5    # 验券: off
+  }
+  home_again
+  open_store_management
+  clear_requests
+  click 187 192          # 授权管理
+  wait_answered /lhmc/authDeviceList.action || sweep_fail "授权管理 did not load the devices"
+  sleep 1.5
+  click 268 272 1.5      # 修改 of 前台收银
+  click 250 352 0.5      # 订单: off
+  sweep_away rights_away 187 402 beside_dialog rights_again 187 402
+  # 意见反馈 from 关于 (dragged up into view from 店铺管理).
+  about_from_store() {
+    xdotool mousemove --window "$WID" 187 600 mousedown 1
+    for y in $(seq 600 -25 150); do xdotool mousemove --window "$WID" 187 "$y"; sleep 0.03; done
+    sleep 0.5
+    xdotool mouseup 1
+    sleep 1.5
+    click 187 649 2      # 关于鹭禾商家
+  }
+  advice() {             # 意见反馈 from 关于, the advice typed
+    click 187 251 2
+    click 187 150 0.5
+    xdotool type --delay 40 "printer"
+  }
+  advice_again() {       # back to 关于, 意见反馈 afresh, 提交: the question, read, 取消
+    local i
+    back_arrow
+    advice
+    click 347 42 0
+    for i in 1 2 3 4; do sleep 0.6; dump "away-feedback_away-ask$i"; done
+    click 120 383 1      # 取消
+    SWEEP_AWAY_ASKS[feedback_away]=$(requests_to /web/catering/addFeedBack.action)
+  }
+  asked_again() { click 347 42 1.5; }   # 提交: asked again, answered by 继续 below
+  home_again
+  open_store_management
+  about_from_store
+  advice
+  sweep_away feedback_away 347 42 advice_again asked_again 253 383
   sweep_report || { echo "FAIL: a save left after 不再等待 was made again, or its finding did not show where the person went"; exit 1; }
   echo "PASS: every settings save left after 不再等待 and done again was made once and found where the person went"
   exit 0

@@ -49,6 +49,24 @@
 #              registered, and a change by the boss (a remark, sent with the
 #              boss's session) reaches it: its order list reloads by itself.
 #              Last, as the device is not removed again after it
+#   g-add-held, g-refund-held
+#              both programs started again; the boss's 加菜 (土笋冻 to
+#              201612140004) or 确认退款 (one 四果汤 of 201612140014) is held,
+#              the staff device makes the identical one, the boss presses
+#              不再等待: what it finds is named as maybe the other device's
+#              (never its own plain success); its own landing late is found
+#              (the next 加菜's confirmation, 退菜 opened afresh) and named
+#   g-start-identical
+#              the boss's new order at desk 3 made with its answer lost, the
+#              boss killed; the staff device places the identical order; at
+#              the boss's start the card 桌位3有2张相同的新订单 stays until
+#              知道了, and the desk's next 提交订单 asks (取消 sends nothing)
+#   g-code-paid
+#              both devices show 收款's code of 201612140008; the diner pays
+#              the staff device's code: after the payment notice both say
+#              订单已付清, no code left
+#              (TWO_CASES=held walks the g-* cases alone after the
+#              authorisation; TWO_CASES="g-add g-code" some of them)
 #
 # Every wait for an outcome is on the simulator's record of the requests
 # (which device's session sent what, and the answer); pauses are left only
@@ -72,6 +90,301 @@ start_sim
 export MERCHANT_PUSH_SERVICE="127.0.0.1:$port"
 # The promotion page's pictures (f-chooser) from the simulator's mobile site.
 export MERCHANT_MOBILE_SITE_HOST="$base/m/"
+
+# ---- g-*: this device's change held while the other device makes the same
+#
+# The boss's phone (A) and the staff device (B), both started again on their
+# homes. A's change is held by the simulator; B makes the identical change
+# through its own screens; A presses 不再等待 when the busy HUD offers it. A
+# must name what it found as maybe the other device's (never its own plain
+# success), its own change landing late must be found and named, nothing
+# sent twice. Screenshots: boss-g-* and staff-g-*; the text A showed is read
+# with tesseract.
+held_cases() {
+  local t0 said seen batches sent code url
+  "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D203" "$work/desk-sticker.png"
+  # Both started again: the boss's camera sees desk 3's sticker (点菜).
+  boss_again() {
+    on boss
+    stop "$APP"
+    clear_requests
+    MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png" start_device
+    wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
+    sleep 1.5
+  }
+  staff_again() {
+    on staff
+    stop "$APP"
+    clear_requests
+    start_device
+    wait_until -n 150 answered_by staff /web/catering/getReturnCouponActivityInfo.action || fail "the staff home did not come back"
+    sleep 2
+  }
+  # The chosen device's order list (the boss home's 订单 or the staff tab),
+  # the order found by the end of its number and opened.
+  open_order_on() { # digits
+    clear_requests
+    if [ "$DEVICE" = boss ]; then click 310 395; else click_found 262 640; fi
+    wait_until answered_by "$DEVICE" /order/queryOrderListByGroupStatus.action || fail "the $DEVICE device's order list did not load"
+    sleep 1.5
+    click 187 93 1.5     # the list's search field
+    click 190 42 0.5     # the search screen's field
+    xdotool type --delay 60 "$1"
+    xdotool key --window "$WID" Return
+    sleep 2
+    clear_requests
+    click 150 150        # the first result
+    wait_until answered_by "$DEVICE" /order/queryOrderInfoToEnt.action || fail "the $DEVICE device did not open the order ending $1"
+    sleep 1.5
+  }
+  added_dish_confirmation() { # from the detail: 加菜, 土笋冻, 选好了
+    clear_requests
+    click 312 641        # 加菜
+    wait_until answered_by "$DEVICE" /order/queryEntDishMenus.action || fail "加菜 on the $DEVICE device did not open the menu"
+    sleep 1.5
+    click 94 215         # 土笋冻
+    click 313 638 1.5    # 选好了
+  }
+  refund_screen_of_one() { # from the detail: ⋮ 退菜, − of 四果汤, 退菜(1) twice
+    click 355 42 1
+    click 290 84 1.5     # 退菜
+    click 344 183 0.5    # − of 四果汤
+    click 310 641 1
+    click 310 641 2
+  }
+  # A's 不再等待 at 10.8 s after its tap (t0), the screen dumped four times
+  # over 2 s and read.
+  stop_waiting() { # t0 name
+    sleep "$(awk -v t0="$1" -v now="$(date +%s%N)" 'BEGIN { d = 10.8 - (now - t0) / 1e9; print (d > 0 ? d : 0) }')"
+    dump "$2-slow"
+    click 187 372 0      # 不再等待
+    for i in 1 2 3 4; do sleep 0.5; dump "$2-stop$i"; done
+  }
+  read_dumps() { # name suffix... : the text read from each dump, its picture written
+    local n=$1 s
+    shift
+    for s in "$@"; do ocr_dump "$n-$s"; topng "$n-$s"; done
+  }
+  # 土笋冻 on sale again (sold out by the boss in d-soldout), through the
+  # boss's session.
+  boss_again
+  staff_again
+  local boss_session
+  boss_session=$(curl -s "$base/__sim/sessions" | jq -r '[.[] | select(.kind == "boss" and (.expired | not))] | last | .id')
+  curl -s --data "type=0" "$base/helpdesk/dishManage/recoverSoldOutDishes.action;jsessionid=$boss_session" > /dev/null
+
+  # ---- g-add: A's 加菜 (土笋冻×1) to 201612140004 held; B adds the same
+  held_case() { [ "${TWO_CASES:-held}" = held ] || [[ " $TWO_CASES " == *" $1 "* ]]; }
+  if held_case g-add; then
+  local add=/helpdesk/order/addDishToOrderByEnt.action
+  batches_of() { sim_state | jq '.orderStores["E1001"].orders[] | select(.orderId == "201612140004") | .subOrderList | length'; }
+  local batches0
+  batches0=$(batches_of)
+  on boss
+  open_order_on 0004
+  added_dish_confirmation
+  on staff
+  open_order_on 0004
+  added_dish_confirmation
+  on boss
+  clear_requests
+  sim_override "{\"path\": \"$add\", \"delayMs\": 600000, \"times\": 1}"
+  t0=$(date +%s%N)
+  click 320 640 0        # 提交订单: held
+  wait_until -n 50 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 1 || fail "A's 加菜 was not held"
+  on staff
+  click 320 640 0        # B's 提交订单, answered
+  wait_until -n 100 answered_by staff "$add" || fail "B's 加菜 was not made"
+  sleep 1
+  on staff; shot staff-g-add-made
+  on boss
+  stop_waiting "$t0" boss-g-add
+  sleep 1.5
+  said=$(read_dumps boss-g-add slow stop1 stop2 stop3 stop4)
+  curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
+  sim_override "{\"path\": \"$add\", \"clear\": true}"
+  wait_until -n 50 test "$(batches_of)" = $((batches0 + 2)) || true
+  # A back at 加菜 for the order: its own batch found as the confirmation
+  # shows, named, nothing sent.
+  added_dish_confirmation
+  for i in 1 2 3 4; do sleep 0.6; dump "boss-g-add-again$i"; done
+  sleep 1.5
+  seen=$(read_dumps boss-g-add again1 again2 again3 again4)
+  shot boss-g-add-end
+  sent=$(sent_by boss "$add")
+  batches=$(( $(batches_of) - batches0 ))
+  local other own
+  other=$(sweep_py match 可能是其他设备的相同加菜 <(echo "$said") || echo "(missing)")
+  own=$(sweep_py match 上次加菜已加入订单 <(echo "$seen") || echo "(missing)")
+  case_result g-add-held "A's 加菜 held, B's identical one made: A names B's as maybe another device's, then finds its own landed (nothing sent again)" \
+    "after 不再等待: $other; its own found: $own; A sent $sent after its 加菜; $batches batches more" \
+    "$([[ $other != *missing* ]] && [[ $own != *missing* ]] && [ "$sent" = 0 ] && [ "$batches" = 2 ] && echo pass)"
+  fi
+
+  # ---- g-refund: A's 确认退款 (四果汤×1, 12.00) of 201612140014 held; B
+  # reduces and refunds the same
+  if held_case g-refund; then
+  local reduce=/order/entReduceDishes.action
+  refunded() { sim_state | jq -r '.orderStores["E1001"].orders[] | select(.orderId == "201612140014")
+    | "\(.refundAmount) \([.reduceDishList[]? | select(.dishName == "四果汤") | .num] | add // 0)"'; }
+  boss_again
+  staff_again
+  on boss
+  open_order_on 0014
+  refund_screen_of_one
+  on staff
+  open_order_on 0014
+  refund_screen_of_one
+  on boss
+  clear_requests
+  sim_override "{\"path\": \"$reduce\", \"delayMs\": 600000, \"times\": 1}"
+  t0=$(date +%s%N)
+  click 187 307 0        # 确认退款: held
+  wait_until -n 50 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 1 || fail "A's refund was not held"
+  on staff
+  click 187 307 0        # B's 确认退款, answered
+  wait_until -n 100 answered_by staff "$reduce" || fail "B's refund was not made"
+  sleep 1.5
+  shot staff-g-refund-made
+  on boss
+  stop_waiting "$t0" boss-g-refund
+  sleep 1.5
+  said=$(for s in slow stop1 stop2 stop3 stop4; do ocr_box "boss-g-refund-$s" 30 312 346 356 negative; done
+         read_dumps boss-g-refund slow stop1 stop2 stop3 stop4)
+  curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
+  sim_override "{\"path\": \"$reduce\", \"clear\": true}"
+  wait_until -n 50 test "$(refunded)" = "2400 2" || true
+  # A back to the order's detail and 退菜 opened afresh: its own refund
+  # found as the order's screens open, named there.
+  click 15 42 1.5        # 退菜
+  click 15 42 1.5        # the detail
+  click 355 42 1
+  click 290 84 0         # 退菜, afresh
+  for i in 1 2 3 4 5 6; do sleep 0.5; dump "boss-g-refund-again$i"; done
+  sleep 1
+  seen=$(read_dumps boss-g-refund again1 again2 again3 again4 again5 again6)
+  shot boss-g-refund-end
+  other=$(sweep_py match 此退款可能是其他设备的相同操作 <(echo "$said") || echo "(missing)")
+  own=$(sweep_py match 上次提交的四果汤x1退款1200元已保存 <(echo "$seen") || echo "(missing)")
+  sent=$(sent_by boss "$reduce")
+  case_result g-refund-held "A's refund held, B's identical one made: A names B's as maybe another device's, then its own landing found and named" \
+    "after 不再等待: $other; its own found: $own; A sent $sent; refunded, 四果汤 off: $(refunded)" \
+    "$([[ $other != *missing* ]] && [[ $own != *missing* ]] && [ "$sent" = 1 ] && [ "$(refunded)" = "2400 2" ] && echo pass)"
+  fi
+
+  # ---- g-start: A's new order made with its answer lost, A killed; B
+  # places the identical order; A's start names both on a card that stays,
+  # and A's next 提交订单 at desk 3 asks first
+  if held_case g-start; then
+  local submit=/order/submitOrderByEnt.action
+  desk3() { sim_state | jq '[.orderStores["E1001"].orders[] | select(.deskNo == "3")] | length'; }
+  local desk0
+  desk0=$(desk3)
+  boss_again
+  staff_again
+  on boss
+  clear_requests
+  click 62 510           # 点菜: desk 3's sticker
+  wait_until -n 100 answered_by boss /order/queryEntDishMenus.action || { shot boss-g-start-no-menu; fail "点菜 on the boss's phone did not open the menu"; }
+  sleep 1.5
+  click 94 215           # 土笋冻
+  click 313 638 1.5      # 选好了
+  shot boss-g-start-confirm
+  clear_requests
+  sim_override "{\"path\": \"$submit\", \"loseReply\": \"timeout\", \"times\": 1}"
+  click 320 640 0        # 提交订单: made, its answer never comes
+  wait_until -n 100 test "$(desk3)" = $((desk0 + 1)) || { shot boss-g-start-not-made; fail "A's order was not made"; }
+  sleep 0.5
+  kill -9 "$APP"
+  wait "$APP" 2>/dev/null || true
+  sim_override "{\"path\": \"$submit\", \"clear\": true}"
+  on staff
+  click_found 187 640 2.5   # the centre button: the scanner (no camera)
+  click 187 568 2        # 扫不上？直接输入
+  click 230 88 0.5       # 大厅's desk number
+  xdotool type --delay 80 "3"
+  click 187 404 2.5      # 入座: the menu for desk 3
+  click 94 215 1.5       # 土笋冻
+  click 313 638 2        # 选好了
+  clear_requests
+  click 320 640 0        # 提交订单
+  wait_until -n 100 answered_by staff "$submit" || fail "B's identical order was not made"
+  sleep 2
+  shot staff-g-start-placed
+  on boss
+  clear_requests
+  MERCHANT_CAMERA_IMAGE="$work/desk-sticker.png" start_device
+  wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
+  sleep 3
+  dump boss-g-start-card
+  sleep 5                # a passing message would be gone by now
+  dump boss-g-start-card-later
+  said=$(read_dumps boss-g-start card card-later)
+  local card later
+  card=$(sweep_py match 桌位3有2张相同的新订单 <(ocr_dump boss-g-start-card-later; ocr_box boss-g-start-card-later 30 120 345 560) || echo "(missing)")
+  click 187 376 1.5      # 知道了 (查看订单列表 below it would end the record)
+  shot boss-g-start-read
+  clear_requests
+  click 62 510           # 点菜 at desk 3 again
+  wait_until -n 100 answered_by boss /order/queryEntDishMenus.action || { shot boss-g-start-no-menu-again; fail "点菜 did not open the menu again"; }
+  sleep 1.5
+  click 94 215
+  click 313 638 1.5
+  clear_requests
+  click 320 640 0        # 提交订单: asks first
+  for i in 1 2 3; do sleep 0.6; dump "boss-g-start-ask$i"; done
+  seen=$(for i in 1 2 3; do ocr_box "boss-g-start-ask$i" 47 258 328 409; done; read_dumps boss-g-start ask1 ask2 ask3)
+  click 120 383 1.5      # 取消
+  shot boss-g-start-cancelled
+  sent=$(sent_by boss "$submit")
+  local asked
+  asked=$(sweep_py match 再次提交可能重复 <(echo "$seen") || echo "(missing)")
+  case_result g-start-identical "identical orders at A's start: the card stays until 知道了, A's next 提交订单 at desk 3 asks (取消 sends nothing)" \
+    "8 s after the start: $card; the next 提交订单: $asked; sent $sent; desk 3's orders: $(( $(desk3) - desk0 ))" \
+    "$([[ $card != *missing* ]] && [[ $asked != *missing* ]] && [ "$sent" = 0 ] && [ "$(( $(desk3) - desk0 ))" = 2 ] && echo pass)"
+  fi
+
+  # ---- g-code: both devices show a payment code for 201612140008 (¥28.00);
+  # the diner pays B's code: both screens lose the code and say it is paid
+  if held_case g-code; then
+  local qr=/order/qrCode.action
+  boss_again
+  staff_again
+  code_screen() { # from the order's detail: 收款 → 收款
+    click 245 209 2      # 收款: the amount
+    clear_requests
+    click 187 186        # 收款: the code
+    wait_until answered_by "$DEVICE" "$qr" || fail "the $DEVICE device got no payment code"
+    sleep 2
+  }
+  on boss
+  open_order_on 0008
+  code_screen
+  shot boss-g-code-shown
+  on staff
+  open_order_on 0008
+  code_screen
+  shot staff-g-code-shown
+  code=$(sim_state | jq -r '[.. | objects | select(has("gatherings")) | .gatherings[]] | last | (.code // .id // empty)')
+  curl -fsS -X POST --data "{\"code\": \"$code\"}" "$base/__sim/mark-paid" > /dev/null || fail "the diner could not pay B's code $code"
+  sleep 2.5
+  on boss; dump boss-g-code-notice
+  on staff; dump staff-g-code-notice
+  on boss; click 120 383 1.5   # 知道了 on the payment notice
+  on staff; click 120 383 1.5
+  sleep 1
+  on boss; dump boss-g-code-paid
+  on staff; dump staff-g-code-paid
+  local a b
+  a=$(ocr_dump boss-g-code-paid) b=$(ocr_dump staff-g-code-paid)
+  on boss; topng boss-g-code-notice; topng boss-g-code-paid
+  on staff; topng staff-g-code-notice; topng staff-g-code-paid
+  a=$(sweep_py match 订单已付清 <(echo "$a") || echo "(missing)")
+  b=$(sweep_py match 订单已付清 <(echo "$b") || echo "(missing)")
+  case_result g-code-paid "both devices show 收款's code of one order; B's code paid: neither shows a code, both say the order is paid" \
+    "A: $a; B: $b" "$([[ $a != *missing* ]] && [[ $b != *missing* ]] && echo pass)"
+  fi
+}
 
 # ---- the staff device shows its code; the boss scans it and grants it
 on staff
@@ -112,6 +425,11 @@ wait_until -n 100 answered /wpnq/registerLHMC.action "(.params.userAcount == \"E
 sleep 2
 shot staff-2-home
 echo "the staff device was authorised by the boss's scan and signed in"
+if [ -n "${TWO_CASES:-}" ]; then
+  held_cases
+  case_report || fail "a case above failed"
+  exit 0
+fi
 
 # ---- b-push: a change on one device reloads the other's order list
 on staff
@@ -575,6 +893,8 @@ shot staff-29-push-reached
 case_result f-slow-unregister "removed during a slow unregistration and authorised at once: registered after its answer, pushes reach it" \
   "unregistration held at the grant: $held; registration $order; $registered registration(s) kept; the boss's remark $note_code: $reached" \
   "$([ "$held" = 1 ] && [ "$order" = "after the unregistration's answer" ] && [ "$registered" -ge 1 ] && [ "$note_code" = 00 ] && [ "$reached" = "the staff list reloaded by itself" ] && echo pass)"
+
+held_cases
 
 for d in boss staff; do device_alive "$d" || case_result "alive-$d" "the $d program runs to the end" "it ended" fail; done
 case_report || fail "a case above failed"
