@@ -479,6 +479,57 @@ const std::vector<FieldChange>& fieldChanges() {
              const Json* egg = storedEntry(stored, "auxiliary", "dishName", "加卤蛋");
              return egg && egg->value("dishPrice", 0) == 400;
          }},
+        {"OptionNoLongerOffered", "沙茶面",
+         [](UIViewController& editor) {
+             // 辣度's 微辣 is no longer offered; the options and prices stay as they are.
+             for (const auto& group : dishEditor(editor).adapter()->currentDishAttr())
+                 if (group->name == std::optional<std::string>("辣度"))
+                     for (const auto& option : *group->list)
+                         if (option->optionName == std::optional<std::string>("微辣")) option->isAvailable = true;
+         },
+         [](const Json& stored) {
+             const Json* spice = storedEntry(stored, "propsList", "name", "辣度");
+             const Json* mild = spice ? storedEntry(*spice, "list", "optionName", "微辣") : nullptr;
+             return mild && mild->value("isAvailable", false);
+         }},
+        {"CombinationPriceInFen", "沙茶面",
+         [](UIViewController& editor) {
+             // 小份|不辣 from 15.00 to 15.50: the same whole yuan.
+             auto& vc = dishEditor(editor);
+             MCPricePropertyList prices;
+             for (const auto& p : vc.adapter()->currentPriceProperties().value_or(MCPricePropertyList{})) {
+                 auto copy = std::make_shared<MCMerchantMenuDishPriceProperty>(*p);
+                 if (copy->options == std::optional<std::string>("小份|不辣")) copy->price = NSNumber(1550);
+                 prices.push_back(copy);
+             }
+             vc.toPriceSettingVC();
+             settleScreens();
+             auto nav = vc.navigationController();
+             auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav ? nav->topViewController() : nullptr);
+             ASSERT_TRUE(pricing);
+             pricing->finishChooseHandler(*pricing, prices);
+             settleScreens();
+         },
+         [](const Json& stored) {
+             const Json* price = storedEntry(stored, "priceProps", "options", "小份|不辣");
+             return price && price->value("price", 0) == 1550;
+         }},
+        {"SideDishPriceInFen", "沙茶面",
+         [](UIViewController& editor) {
+             // 加卤蛋 from 3.00 to 3.50.
+             auto& vc = dishEditor(editor);
+             MCMerchantMenuDishArray sides;
+             for (const auto& side : vc.adapter()->currentSubDishes()) {
+                 auto copy = side->copy();
+                 if (copy->dishName() == std::optional<std::string>("加卤蛋")) copy->dishPrice = NSNumber(350);
+                 sides.push_back(copy);
+             }
+             vc.adapter()->setCurrentSubDishes(sides);
+         },
+         [](const Json& stored) {
+             const Json* egg = storedEntry(stored, "auxiliary", "dishName", "加卤蛋");
+             return egg && egg->value("dishPrice", 0) == 350;
+         }},
         {"Picture", "沙茶面",
          [](UIViewController& editor) {
              UIImagePickerController picker;
@@ -500,6 +551,33 @@ const std::vector<FieldChange>& fieldChanges() {
              vc.reloadSetMealTable();
          },
          [](const Json& stored) { return stored.value("setMealDishList", Json::array()).size() == 2; }},
+        {"SetMealMemberPriceInFen", "双人闽南套餐",
+         [](UIViewController& editor) {
+             // 沙茶面 in the set meal from 18.00 to 18.50.
+             // The members keep their counts and order.
+             auto& vc = dynamic_cast<MCAddSetMealVC&>(editor);
+             for (const auto& m : vc.addMenuDish())
+                 if (m->dishId == std::optional<std::string>("M001")) m->dishPrice = NSNumber(1850);
+             vc.reloadSetMealTable();
+         },
+         [](const Json& stored) {
+             const Json* noodles = storedEntry(stored, "setMealDishList", "dishId", "M001");
+             return noodles && noodles->value("dishPrice", 0) == 1850;
+         }},
+        {"SetMealMemberOrder", "双人闽南套餐",
+         [](UIViewController& editor) {
+             // 荔枝肉 goes first, the same members as before.
+             auto& vc = dynamic_cast<MCAddSetMealVC&>(editor);
+             MCMerchantMenuDishArray members = vc.addMenuDish();
+             ASSERT_EQ(members.size(), 3u);
+             std::swap(members[0], members[1]);
+             vc.setAddMenuDish(members);
+             vc.reloadSetMealTable();
+         },
+         [](const Json& stored) {
+             const Json members = stored.value("setMealDishList", Json::array());
+             return members.size() == 3 && members[0].value("dishId", "") == "M004";
+         }},
     };
     return changes;
 }
@@ -553,7 +631,9 @@ class DishSaveFieldLostTest : public DishSaveFieldTest,
                               public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {};
 
 // A save whose only change is one field (a combination price, an attribute,
-// a side dish, the picture, a set meal's members), its answer lost before
+// whether an option is offered, a side dish, the picture, a set meal's
+// members, a member's price, their order; the prices by half a yuan, which
+// the same whole yuan would hide), its answer lost before
 // the server (the connection dropped on arrival: nothing done) or after it
 // (handled, then reset): the dish read by id is compared in that field too.
 // Lost before: 未查到, the editor keeps the change, the server the old value,

@@ -13,8 +13,12 @@
 #include "Tests/support/FoundCard.h"
 #include "Tests/support/Require.h"
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/order/MCOrderReduction.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+
+#include <algorithm>
 
 using namespace minusdish;
 
@@ -385,6 +389,67 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         EXPECT_EQ(reductions().size(), 1u);
         EXPECT_EQ(refundOnServer(id), 1200);
         EXPECT_TRUE(topAs<MCMinusDishSuccessVC>());
+        sim->clearOverride(kReductionPath);
+    }
+}
+
+// The program ends while 确认退款 waits, the boss is signed out before the
+// next start; the next sign-in of the same boss to the same store finds the
+// refund out as a start would: made, named once (已完成) and forgotten; not
+// made, said once that it may still arrive, and kept.
+TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn) {
+    struct Case {
+        const char* name;
+        bool made;
+        const char* said;
+    };
+    const Case cases[] = {{"made meanwhile", true, "已完成：四果汤x1，退款12.00元"},
+                          {"never made", false, "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (n > 0) {
+            ASSERT_TRUE(signInOneStoreBoss());
+            ASSERT_TRUE(loadStoreFunctions([](MCAccount& a) { a.isDistinguishTable = true; }));
+            window->setRootViewController(nav);
+            window->makeKeyAndVisible();
+            testenv::runUntilIdle();
+        }
+        const std::string id = "K41" + std::to_string(n++);
+        openReduce(reductionOrder(id, true));
+        Json held = {{"delayMs", 600000}, {"times", 1}};
+        if (!c.made) held["returnCode"] = "30";
+        sim->overridePath(kReductionPath, held);
+        ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
+        const std::string record = "order:" + id + ":reduce";
+        ASSERT_TRUE(MCKeptCreations::kept(record));
+        kill();
+        MCAccount::invalid(); // signed out
+        sim->release(); // nobody hears the answer
+        if (c.made) {
+            ASSERT_TRUE(testenv::runUntil([&] { return reducedOnServer(id) == 1; }));
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        const std::string what = "上次提交的退菜退款（订单号：" + id + "）";
+        EXPECT_TRUE(uitest::hudTexts().empty()) << "nobody signed in: nothing to tell";
+
+        ASSERT_TRUE(signInOneStoreBoss());
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), what + c.said), 1) << ::testing::PrintToString(texts);
+        EXPECT_EQ(MCKeptCreations::kept(record).has_value(), !c.made) << "forgotten once found";
+        EXPECT_TRUE(reductions().empty()) << "nothing sent again";
+        EXPECT_EQ(reducedOnServer(id), c.made ? 1 : 0);
+        program.quit();
         sim->clearOverride(kReductionPath);
     }
 }

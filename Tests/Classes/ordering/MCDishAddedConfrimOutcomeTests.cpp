@@ -1133,6 +1133,47 @@ TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTh
 }
 
 
+// The batch found at the next start is named by its own print mark: printed
+// (by another device, before the start) 已打印厨房单; not printed, 厨房单未打印
+// with where it can be printed, never 已打印厨房单.
+class AddedDishesFoundPrintMark : public CartSubmitRestartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AddedDishesFoundPrintMark, TheFoundBatchIsNamedByItsPrintMark) {
+    const bool printed = GetParam();
+    const auto before = batches();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    kill();
+    sim->release(); // the server adds them; nobody hears its answer
+    ASSERT_TRUE(testenv::runUntil([&] { return batches() > before; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    Json order;
+    for (const auto& o : serverOrders())
+        if (o.value("orderId", "") == "201612140002") order = o;
+    ASSERT_TRUE(order.is_object());
+    ASSERT_EQ(order["subOrderList"].back().value("print", ""), "0");
+    if (printed) {
+        order["subOrderList"].back()["print"] = "1";
+        sim->putOrder(order);
+    }
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(openedDetail());
+    const std::string said = uitest::lastHudText();
+    EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + order.value("orderNo", "?") + "）", 0), 0u) << said;
+    EXPECT_EQ(said.find("已打印厨房单") != std::string::npos, printed) << said;
+    EXPECT_EQ(said.find("厨房单未打印") != std::string::npos, !printed) << said;
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";
+    sim->clearOverride(kAddPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mark, AddedDishesFoundPrintMark, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PrintedElsewhere" : "NotPrinted"; });
+
 // Killed while 提交订单 waits, and the store never makes the order: the next
 // start says once, with the desk and its dishes, that the order was not found
 // and may still arrive; the desk's next 提交订单 checks and asks first.

@@ -337,4 +337,72 @@ TEST_F(MarketingLostAnswerTest, AChangeLeftAfterAStoppedWaitIsFoundByTheSettings
     }
 }
 
+// 关闭 and the validity are two records of the activity: one held, given up
+// at 不再等待 and still unknown, the other, tapped next on the same screen,
+// goes at once (nothing asked first) and shows its outcome, and leaves the
+// held one's outcome alone: landed late and tapped again, it is found made
+// and not sent twice.
+TEST_F(MarketingLostAnswerTest, TheStatusAndTheValidityAreSavedApartWhileTheOtherIsUnknown) {
+    const std::pair<std::size_t, std::size_t> orders[] = {{0, 1}, {1, 0}}; // 关闭 first, the validity first
+    for (const auto& [first, second] : orders) {
+        const Change& held = kChanges[first];
+        const Change& next = kChanges[second];
+        SCOPED_TRACE(std::string(held.name) + " held, then " + next.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        nav->popToRootViewControllerAnimated(false);
+        settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
+            UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier("MCReturnCouponSettingVC"));
+        nav->pushViewController(settings, true);
+        testenv::advance(0.5);
+        settle();
+        ProgressHud::resetLogForTesting();
+
+        held.prepare(*this);
+        sim->clearRequests();
+        sim->overridePath(held.path, {{"delayMs", 600000}, {"times", 1}});
+        held.send(*this);
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(held.path).size() == 1 && sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop);
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        for (auto* v : uitest::findAll<MCSelectDeadLineView>(*window)) v->removeFromSuperview();
+        ASSERT_FALSE(held.onServer());
+
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting(); // the stopped wait's 未查到 said
+        next.prepare(*this);
+        next.send(*this);
+        settle();
+        EXPECT_TRUE(next.onServer()) << "sent at once";
+        EXPECT_TRUE(next.outcomeShown(*this));
+        EXPECT_EQ(sim->requestsTo(next.path).size(), 1u);
+        EXPECT_FALSE(uitest::findButtonWithTitle(*window, "继续")) << "nothing asked";
+        EXPECT_FALSE(shown(MCChangeOutcome::kNotFound));
+        for (auto* v : uitest::findAll<MCSelectDeadLineView>(*window)) v->removeFromSuperview();
+
+        sim->release(); // the held one made late
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_TRUE(held.onServer());
+        EXPECT_TRUE(next.onServer());
+        testenv::advance(3);
+
+        // The held one tapped again: its own record still holds it, so it
+        // is found made and not sent twice.
+        const auto sent = sim->requestsTo(held.path).size();
+        held.prepare(*this);
+        held.send(*this);
+        settle();
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(held.path).size(), sent) << "found before sending again";
+        EXPECT_TRUE(held.outcomeShown(*this));
+        EXPECT_FALSE(shown(held.failureText));
+        for (auto* v : uitest::findAll<MCSelectDeadLineView>(*window)) v->removeFromSuperview();
+    }
+}
+
 } // namespace

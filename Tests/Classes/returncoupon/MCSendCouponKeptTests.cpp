@@ -1,17 +1,20 @@
 // 返券 whose outcome is unknown belongs to the diner's number, and outlives
 // the program: while a send to one number may still arrive, a send of the
 // same amount to another number goes at once; a send held while the program
-// is killed is found out at the next start (named when made; said once when
-// not, and the next send to that number asks first).
+// is killed is found out at the next start, or at the next sign-in after a
+// sign-out (named when made; said once when not, and the next send to that
+// number asks first).
 
 #include "Tests/Classes/core/ProgramRestart.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
 #include "Tests/support/FoundCard.h"
 #include "Tests/support/Require.h"
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Platform/Foundation/NSDate.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <algorithm>
 
@@ -165,6 +168,65 @@ TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNext
         EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u);
         EXPECT_EQ(recordsTo(kPhone), before + 1);
         EXPECT_FALSE(MCKeptCreations::kept("returncoupon:" + kPhone));
+    }
+}
+
+// Killed while 返券 waits, the boss signed out before the next start: the
+// start has nobody to tell, and the next sign-in of the same boss to the
+// same store finds the send out as a start would: made, the number named
+// once and forgotten; not made, said once that it may still arrive, and kept.
+TEST_F(SendCouponRestartTest, AReturnKeptOverASignOutIsFoundAtTheNextSignIn) {
+    struct Case {
+        const char* name;
+        bool made;
+        const char* phone;
+        const char* said; // before the number
+        const char* after; // after it
+    };
+    const Case cases[] = {{"made meanwhile", true, "13900005557", "上次提交的返券已完成：", ""},
+                          {"never made", false, "13900005558", "上次提交的返券未查到：", "，上次请求可能仍会到达"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string phone = c.phone;
+        signInAs(MCLoginTypeBoss, 0);
+        auto send = sendScreen();
+        ASSERT_TRUE(send);
+        const auto before = recordsTo(phone);
+        Json held = {{"delayMs", 600000}, {"times", 1}};
+        if (!c.made) held["returnCode"] = "01";
+        sim->overridePath(kSendPath, held);
+        typeOn(*send->keyBoard(), phone);
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        ASSERT_TRUE(MCKeptCreations::kept("returncoupon:" + phone));
+        send.reset();
+        entry.reset();
+        nav.reset();
+        ProgramRestart::kill(window.get());
+        MCAccount::invalid(); // signed out
+        sim->release(); // nobody hears the answer
+        if (c.made) {
+            ASSERT_TRUE(testenv::runUntil([&] { return recordsTo(phone) == before + 1; }));
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        EXPECT_TRUE(uitest::hudTexts().empty()) << "nobody signed in: nothing to tell";
+
+        signInAs(MCLoginTypeBoss, 0);
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCSignInNotification);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.said + phone + c.after), 1) << ::testing::PrintToString(texts);
+        EXPECT_EQ(MCKeptCreations::kept("returncoupon:" + phone).has_value(), !c.made) << "forgotten once found";
+        EXPECT_TRUE(sim->requestsTo(kSendPath).empty()) << "nothing sent again";
+        EXPECT_EQ(recordsTo(phone), before + (c.made ? 1 : 0));
+        program.quit();
+        sim->clearOverride(kSendPath);
     }
 }
 

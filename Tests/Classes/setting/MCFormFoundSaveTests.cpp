@@ -18,6 +18,7 @@
 #include "Tests/Classes/setting/BossStoreFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -347,5 +348,82 @@ TEST_F(FormFoundSaveTest, StaffRightsReopenedOnTheSameScreenKeepAChangeOfTheDevi
     EXPECT_EQ(said("修改失败"), 0);
     NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
 }
+
+// One field of 后厨平板 changed, held, 不再等待, the dialog closed; the change
+// lands; the dialog opened again on the same screen (on the list as read
+// before it landed) and another field changed, 确定. Whichever field landed
+// late (the name or a right) stays as found, and the corrected one goes
+// with it: nothing found is sent back as it was before.
+struct LateDeviceChange {
+    const char* name;
+    std::function<void(MCAuthorModityAlert&)> late;
+    std::function<void(MCAuthorModityAlert&)> correction;
+    // deviceName, verifyCouponRight, returnCouponRight, orderRight after both.
+    std::array<const char*, 4> expected;
+};
+
+void renameTo(MCAuthorModityAlert& card, const std::string& name) {
+    auto field = card.textField.lock();
+    uitest::deleteBackward(*field, static_cast<int>(field->text().size()) + 1);
+    uitest::typeText(*field, name);
+}
+
+const std::vector<LateDeviceChange>& lateDeviceChanges() {
+    static const std::vector<LateDeviceChange> cases = {
+        {"NameLateThenRefund", [](MCAuthorModityAlert& c) { renameTo(c, "后厨平板甲"); },
+         [](MCAuthorModityAlert& c) { uitest::tap(*c.btn1.lock()); }, {"后厨平板甲", "0", "1", "1"}},
+        {"RefundLateThenName", [](MCAuthorModityAlert& c) { uitest::tap(*c.btn1.lock()); },
+         [](MCAuthorModityAlert& c) { renameTo(c, "后厨平板乙"); }, {"后厨平板乙", "0", "1", "1"}},
+        {"OrdersLateThenVerify", [](MCAuthorModityAlert& c) { uitest::tap(*c.btn2.lock()); },
+         [](MCAuthorModityAlert& c) { uitest::tap(*c.btn0.lock()); }, {"后厨平板", "1", "0", "0"}},
+    };
+    return cases;
+}
+
+class LateDeviceChangeTest : public FormFoundSaveTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LateDeviceChangeTest, TheCorrectionOnTheSameScreenKeepsTheFieldFoundLate) {
+    const LateDeviceChange& c = lateDeviceChanges()[GetParam()];
+    auto vc = openRights();
+    ASSERT_TRUE(vc);
+    const std::string id = MC_REQUIRE(listed(*vc, "后厨平板"))->idStr.value_or("");
+    const Json was = serverDevice(id);
+    ASSERT_EQ(was.value("deviceName", ""), "后厨平板");
+    auto* card = dialogOf(*vc, "后厨平板");
+    ASSERT_TRUE(card);
+    c.late(*card);
+    sim->clearRequests();
+    sim->overridePath(kUpdateAuth, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*card->submitButton.lock());
+    ASSERT_NO_FATAL_FAILURE(stopWaitingForHeld(kUpdateAuth));
+    auto popup = vc->modityPopup();
+    ASSERT_TRUE(popup->isShow());
+    uitest::tapAt(*popup, CGPointMake(20, 40)); // the dimmed area beside the dialog
+    testenv::advance(1);
+    ASSERT_FALSE(popup->isShow());
+    sim->release(); // the change lands now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_NE(serverDevice(id), was) << "landed";
+
+    card = dialogOf(*vc, "后厨平板");
+    ASSERT_TRUE(card) << "the list as read before the change landed";
+    c.correction(*card);
+    uitest::tap(*card->submitButton.lock());
+    settle(); // the check before the send finds the earlier change
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    settle();
+    testenv::advance(3);
+
+    const Json device = serverDevice(id);
+    const char* fields[] = {"deviceName", "verifyCouponRight", "returnCouponRight", "orderRight"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(device.value(fields[i], ""), c.expected[i]) << fields[i];
+    EXPECT_EQ(sim->requestsTo(kUpdateAuth).size(), 2u) << "one request each";
+    EXPECT_EQ(said("修改成功"), 1);
+    EXPECT_EQ(said("修改失败"), 0);
+    NSNotificationCenter::defaultCenter().postNotificationName(kHideAllAlertNotification);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, LateDeviceChangeTest, ::testing::Range<std::size_t>(0, lateDeviceChanges().size()),
+                         [](const auto& info) { return std::string(lateDeviceChanges()[info.param].name); });
 
 } // namespace form_found_save_tests
