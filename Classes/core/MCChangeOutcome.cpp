@@ -404,7 +404,7 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
         }
     } else {
         const MCChangeOutcome::Send send = std::exchange(attempt->send, nullptr);
-        sent = send ? send() : MCSentRequest::none();
+        sent = send ? send(MCChangeOutcome::Reply(state, attempt).permit()) : MCSentRequest::none();
     }
     // Answered before the call returned, or nothing sent: no wait to offer a
     // way out of.

@@ -127,7 +127,7 @@ public:
     // The screen's success; it gets the request's HUD, or nullptr when the
     // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
-    using Send = std::function<MCHttpUtil::Operation()>;
+    using Send = std::function<MCHttpUtil::Operation(const MCSendPermit& permit)>;
     class Reply;
     using Sender = std::function<MCHttpUtil::Operation(const Reply& reply)>;
 
@@ -216,10 +216,11 @@ public:
     // question); then `send`, which returns what it did: a request it sent
     // gets the HUD's way out, which cancels it (one answered already or
     // nothing sent has nothing to wait for; `send` itself frees its HUD when
-    // nothing was sent). A nil HUD sends without a way out. `stopped` runs
-    // when the send ends without `happened` and without an answer reaching
-    // the screen: the user stopped waiting, the check before it could not
-    // tell, or the user chose not to send again.
+    // nothing was sent). `send` gets the permit its change method asks for.
+    // A nil HUD sends without a way out. `stopped` runs when the send ends
+    // without `happened` and without an answer reaching the screen: the user
+    // stopped waiting, the check before it could not tell, or the user chose
+    // not to send again.
     void send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped = nullptr);
     // What the send under way carries and how to read what the screen holds
     // now, as Change's content and contentNow; called from `send`'s closure

@@ -67,7 +67,7 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
         .content = answerContent(answer.param),
         .send = [answer, weak = weak_from_this()](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
             auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
-                answer.param, [answer, weak, reply](const std::string& code) {
+                reply.permit(), answer.param, [answer, weak, reply](const std::string& code) {
                     // Lost: found out under the HUD; the popup stays unless it happened.
                     if (reply.unknown(code)) return;
                     if (code == "00") return reply.happened();

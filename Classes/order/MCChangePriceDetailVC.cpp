@@ -326,7 +326,7 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
              return MCReadGrantAnswerBack(sent.orderId, sent.dealType, sent.grantPrice, std::move(found));
          },
          .send = [param, failureText = std::string(failure)](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             auto request = MCOrderManager::sharedInstance()->updateGrantStatus(param, [reply, failureText](const std::string& code) {
+             auto request = MCOrderManager::sharedInstance()->updateGrantStatus(reply.permit(), param, [reply, failureText](const std::string& code) {
                  // Every answer lets the next request raise its popup.
                  clearPopFlag();
                  if (reply.unknown(code)) return;

@@ -216,7 +216,7 @@ void MCChooseTableVC::confirmBtnClick() {
          .check = [orderId, sent](MCChangeOutcome::Found found) { return checkSeated(orderId, sent, std::move(found)); },
          .send = [order = orderInfo, desk](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              takeStatusFound(*order);
-             return MCOrderManager::sharedInstance()->setTableOrdre(order, desk, [reply](const std::string& code) {
+             return MCOrderManager::sharedInstance()->setTableOrdre(reply.permit(), order, desk, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCChooseTableVC>();
                  if (code == "00") {

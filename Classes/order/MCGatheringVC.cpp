@@ -178,7 +178,7 @@ void MCGatheringVC::gatheringClick() {
     // Asks for the link and opens its code page.
     auto askCode = [param, typed](const MCChangeOutcome::Reply& reply) {
         return MCOrderManager::sharedInstance()->getGatheringCode(
-            param, [reply, typed](const std::string& code, const std::string& url) {
+            reply.permit(), param, [reply, typed](const std::string& code, const std::string& url) {
                 // A lost answer is a failure to get a link, like any other.
                 if (code != "00" || url.empty()) return reply.failed(kCodeFailed);
                 reply.happened();

@@ -370,7 +370,7 @@ void MCMinusDishVC::sendWithoutMoney() {
                      MCOrderReduction::keep(*sent);
                      auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
                      auto op = MCOrderManager::sharedInstance()->cancelDishs(
-                         lines, order,
+                         reply.permit(), lines, order,
                          [reply, sent, reached](const std::string& code, const std::optional<std::string>&) {
                              *reached = true;
                      MCOrderReduction::reached(*sent);

@@ -73,7 +73,8 @@ struct Action {
     std::string working{}; // the busy HUD
     std::string success{}; // said on success ("" the HUD only goes)
     MCChangeOutcome::Check check{};
-    std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback)> send{};
+    // Sends under the permit of the change it is part of.
+    std::function<MCOrderManager::Operation(const MCSendPermit&, MCOrderManager::CodeCallback)> send{};
     // Ends an answer that is not "00" on the reply's HUD.
     std::function<void(const std::string& code, const MCChangeOutcome::Reply& reply)> refused{};
     // After every answer that came, and when a lost one is found to have landed.
@@ -106,7 +107,7 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
                                       .send = [sent, answeredNow, send = std::move(action.send),
                                                refused = std::move(action.refused), answered = action.answered](
                                                   const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-                                          auto request = send([reply, answeredNow, refused, answered](const std::string& code) {
+                                          auto request = send(reply.permit(), [reply, answeredNow, refused, answered](const std::string& code) {
                                               if (reply.unknown(code)) return;
                                               if (answered) answered();
                                               *answeredNow = code == "00";
@@ -163,7 +164,7 @@ bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& p
     // The request no longer waits for the store once it was answered.
     auto order = std::make_shared<MCOrderInfo>();
     order->orderId = param.orderId;
-    order->grantStatus = "1";
+    order->grantStatus = std::string("1"); // GCC 12 warns wrongly (-Wrestrict) of the literal's copy
     const std::string dealType = std::to_string(param.dealType);
     const std::string grantPrice = param.grantPrice.value_or("");
     return sendAction(
@@ -175,8 +176,8 @@ bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& p
          .check = [orderId = text(param.orderId), dealType, grantPrice](MCChangeOutcome::Found found) {
              return MCReadGrantAnswerBack(orderId, dealType, grantPrice, std::move(found));
          },
-         .send = [param](MCOrderManager::CodeCallback answered) {
-             return MCOrderManager::sharedInstance()->updateGrantStatus(param, std::move(answered));
+         .send = [param](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
+             return MCOrderManager::sharedInstance()->updateGrantStatus(permit, param, std::move(answered));
          },
          .refused = [failure](const std::string& code, const MCChangeOutcome::Reply& reply) {
              if (code != "03") {
@@ -210,9 +211,9 @@ void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo
                {.name = "seat",
                 .working = "执行入座操作中，请稍候...",
                 .check = statusBecomes(order, MCOrderStatus::Dining),
-                .send = [order](MCOrderManager::CodeCallback answered) {
+                .send = [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
                     return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-                        order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
+                        permit, order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
                 },
                 .refused = refusedWith("操作失败，请稍候再试")});
 }
@@ -222,8 +223,8 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
                {.name = "leave",
                 .working = "执行离店操作中，请稍候...",
                 .check = statusBecomes(order, MCOrderStatus::Finished),
-                .send = [order](MCOrderManager::CodeCallback answered) {
-                    return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
+                .send = [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
+                    return MCOrderManager::sharedInstance()->finishOrder(permit, order, std::move(answered));
                 },
                 .refused = refusedWith("离店操作失败，请稍候再试")});
 }

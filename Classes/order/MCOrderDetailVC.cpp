@@ -648,8 +648,8 @@ void MCOrderDetailVC::cancelOrder() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
         "cancel", "请求中，请稍候...", MCOrderStatus::Cancelled,
-        [order](MCOrderManager::CodeCallback answered) {
-            return MCOrderManager::sharedInstance()->cancelOrder(order, std::move(answered));
+        [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->cancelOrder(permit, order, std::move(answered));
         },
         [this, order](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             if (code == "03") {
@@ -677,9 +677,9 @@ void MCOrderDetailVC::seatWithoutDesk() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
         "seat", "执行入座操作中，请稍候...", MCOrderStatus::Dining,
-        [order](MCOrderManager::CodeCallback answered) {
+        [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
             return MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(
-                order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
+                permit, order, [answered = std::move(answered)](const std::string& code, const Json&) { answered(code); });
         },
         [this](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             endStatusAction(code, hud, "操作失败，请稍候再试");
@@ -690,8 +690,8 @@ void MCOrderDetailVC::leaveShop() {
     const std::shared_ptr<MCOrderInfo> order = orderInfo_;
     sendOrderAction(
         "leave", "执行离店操作中，请稍候...", MCOrderStatus::Finished,
-        [order](MCOrderManager::CodeCallback answered) {
-            return MCOrderManager::sharedInstance()->finishOrder(order, std::move(answered));
+        [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
+            return MCOrderManager::sharedInstance()->finishOrder(permit, order, std::move(answered));
         },
         [this](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             endStatusAction(code, hud, "离店操作失败，请稍候再试");
@@ -722,7 +722,7 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
              return MCReadOrderStatusBack(orderId, statusBefore, statusAfter, std::move(found));
          },
          .send = [send, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return send([reply, answered](const std::string& code) {
+             return send(reply.permit(), [reply, answered](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (code == "00") reply.happened();
                  else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());

@@ -206,7 +206,9 @@ private:
     // status it had (not found), or another (someone else moved the order:
     // said with the order's state). Found to have happened when the next
     // tap was another action, that one is sent as its own.
-    using OrderActionSend = std::function<MCOrderManager::Operation(MCOrderManager::CodeCallback answered)>;
+    // `send` gets the permit of the change it is part of.
+    using OrderActionSend =
+        std::function<MCOrderManager::Operation(const MCSendPermit& permit, MCOrderManager::CodeCallback answered)>;
     void sendOrderAction(const std::string& action, const std::string& working, std::string_view statusAfter,
                          const OrderActionSend& send,
                          std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered);

@@ -67,6 +67,15 @@ MCOrderManager::Operation post(const std::string& path, Json params, OnReply onR
         [onFail](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
 }
 
+// The same for a change, sent under its permit.
+template <class OnReply, class OnFail>
+MCOrderManager::Operation postChange(const MCSendPermit& permit, const std::string& path, Json params, OnReply onReply,
+                                     OnFail onFail) {
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, addressOf(path), params, [onReply](const Json& reply) { onReply(reply); },
+        [onFail](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
+}
+
 } // namespace
 
 std::shared_ptr<MCOrderManager> MCOrderManager::sharedInstance() {
@@ -242,10 +251,10 @@ namespace {
 
 // An action whose block gets the code alone: posts the change first when
 // `posts` says the code changed the order.
-MCOrderManager::Operation codeAction(const std::string& path, Json form, bool (*posts)(const std::string&),
-                                     MCOrderManager::CodeCallback callback) {
-    return post(
-        path, std::move(form),
+MCOrderManager::Operation codeAction(const MCSendPermit& permit, const std::string& path, Json form,
+                                     bool (*posts)(const std::string&), MCOrderManager::CodeCallback callback) {
+    return postChange(
+        permit, path, std::move(form),
         [callback, posts](const Json& reply) {
             const std::string code = resultCode(reply);
             if (posts(code)) postOrderStatusChange();
@@ -269,38 +278,42 @@ Json numberOrZero(const std::optional<NSNumber>& value) { return value ? value->
 
 } // namespace
 
-MCOrderManager::Operation MCOrderManager::cancelOrder(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::cancelOrder(const MCSendPermit& permit,
+                                                      const std::shared_ptr<MCOrderInfo>& order,
                                                       CodeCallback callback) {
-    return codeAction("order/entCancleOrder.action", orderForm(order), changedOrder, std::move(callback));
+    return codeAction(permit, "order/entCancleOrder.action", orderForm(order), changedOrder, std::move(callback));
 }
 
-MCOrderManager::Operation MCOrderManager::setTableOrdre(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::setTableOrdre(const MCSendPermit& permit,
+                                                        const std::shared_ptr<MCOrderInfo>& order,
                                                         const std::shared_ptr<MCDeskInfo>& deskInfo,
                                                         CodeCallback callback) {
     Json form = orderForm(order);
     form["deskType"] = deskInfo ? text(deskInfo->deskType) : "";
     form["deskNo"] = deskInfo ? text(deskInfo->deskNo) : "";
-    return codeAction("order/saveSeatInfo.action", std::move(form), changedOrder, std::move(callback));
+    return codeAction(permit, "order/saveSeatInfo.action", std::move(form), changedOrder, std::move(callback));
 }
 
-MCOrderManager::Operation MCOrderManager::submitPrint(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::submitPrint(const MCSendPermit& permit,
+                                                      const std::shared_ptr<MCOrderInfo>& order,
                                                       CodeCallback callback) {
     std::string ids = order ? text(order->orderId) : "";
     if (order && order->subOrderList)
         for (const auto& sub : *order->subOrderList) ids += "," + (sub ? text(sub->orderId) : "");
     Json form = orderForm(order);
     form["orderId"] = ids;
-    return codeAction("order/setPrint.action", std::move(form), only00, std::move(callback));
+    return codeAction(permit, "order/setPrint.action", std::move(form), only00, std::move(callback));
 }
 
-MCOrderManager::Operation MCOrderManager::updateOrderNote(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::updateOrderNote(const MCSendPermit& permit,
+                                                          const std::shared_ptr<MCOrderInfo>& order,
                                                           const std::optional<std::string>& note,
                                                           const std::optional<std::string>& servingId,
                                                           CodeCallback callback) {
     Json form = orderForm(order);
     form["note"] = text(note);
     form["servingId"] = text(servingId);
-    return codeAction("/order/addOrModifyOrderNotes.action", std::move(form), only00, std::move(callback));
+    return codeAction(permit, "/order/addOrModifyOrderNotes.action", std::move(form), only00, std::move(callback));
 }
 
 std::string MCOrderManager::reduceDishData(const std::shared_ptr<MCOrderInfo>& order,
@@ -319,7 +332,8 @@ std::string MCOrderManager::reduceDishData(const std::shared_ptr<MCOrderInfo>& o
     return compactJsonString(Json{{"orderId", order ? text(order->orderId) : ""}, {"reduceInfo", reduceInfo}});
 }
 
-MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishListArray& dishes,
+MCOrderManager::Operation MCOrderManager::cancelDishs(const MCSendPermit& permit,
+                                                      const MCOrderDetailDishListArray& dishes,
                                                       const std::shared_ptr<MCOrderInfo>& order,
                                                       const std::optional<NSDecimalNumber>& money,
                                                       MessageCallback callback) {
@@ -332,8 +346,8 @@ MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishLis
         }
         form["money"] = fen->stringValue();
     }
-    return post(
-        "order/entReduceDishes.action", std::move(form),
+    return postChange(
+        permit, "order/entReduceDishes.action", std::move(form),
         [callback](const Json& reply) {
             const std::string code = resultCode(reply);
             if (changedOrder(code)) postOrderStatusChange();
@@ -344,10 +358,11 @@ MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishLis
         });
 }
 
-MCOrderManager::Operation MCOrderManager::cancelDishs(const MCOrderDetailDishListArray& dishes,
+MCOrderManager::Operation MCOrderManager::cancelDishs(const MCSendPermit& permit,
+                                                      const MCOrderDetailDishListArray& dishes,
                                                       const std::shared_ptr<MCOrderInfo>& order,
                                                       MessageCallback callback) {
-    return cancelDishs(dishes, order, std::nullopt, std::move(callback));
+    return cancelDishs(permit, dishes, order, std::nullopt, std::move(callback));
 }
 
 MCOrderManager::Operation MCOrderManager::countRefundPrice(const std::shared_ptr<MCOrderInfo>& order,
@@ -363,14 +378,15 @@ MCOrderManager::Operation MCOrderManager::countRefundPrice(const std::shared_ptr
         });
 }
 
-MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCGatheringCodeParam& param,
+MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCSendPermit& permit,
+                                                           const MCGatheringCodeParam& param,
                                                            GatheringCodeCallback callback) {
     if (param.money && param.money->decimalPlaces() > 0) {
         if (callback) callback(kMoneyNotWholeFenCode, "");
         return MCSentRequest::answered();
     }
-    return post(
-        "/order/qrCode.action", param.formParameters(),
+    return postChange(
+        permit, "/order/qrCode.action", param.formParameters(),
         [callback](const Json& reply) {
             if (callback) callback(resultCode(reply), kt::textFromJson(valueOf(reply, "url")).value_or(""));
         },
@@ -379,17 +395,20 @@ MCOrderManager::Operation MCOrderManager::getGatheringCode(const MCGatheringCode
         });
 }
 
-MCOrderManager::Operation MCOrderManager::addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback) {
-    return addOrderWithMessage(order, [callback](const std::string& code, const std::optional<std::string>& orderId,
-                                                 const std::optional<std::string>&) {
-        if (callback) callback(code, orderId);
-    });
+MCOrderManager::Operation MCOrderManager::addOrder(const MCSendPermit& permit, const MCSubmitOrder& order,
+                                                   SubmitOrderCallback callback) {
+    return addOrderWithMessage(permit, order,
+                               [callback](const std::string& code, const std::optional<std::string>& orderId,
+                                          const std::optional<std::string>&) {
+                                   if (callback) callback(code, orderId);
+                               });
 }
 
-MCOrderManager::Operation MCOrderManager::addOrderWithMessage(const MCSubmitOrder& order,
+MCOrderManager::Operation MCOrderManager::addOrderWithMessage(const MCSendPermit& permit, const MCSubmitOrder& order,
                                                               SubmitOrderMessageCallback callback) {
-    return post(
-        "/order/submitOrderByEnt.action", Json{{"orderData", order.orderData()}, {"dishList", text(order.dishList)}},
+    return postChange(
+        permit, "/order/submitOrderByEnt.action",
+        Json{{"orderData", order.orderData()}, {"dishList", text(order.dishList)}},
         [callback](const Json& reply) {
             if (callback)
                 callback(resultCode(reply), kt::textFromJson(valueOf(reply, "orderId")),
@@ -427,7 +446,7 @@ std::string MCOrderManager::addedDishList(const MCMerchantMenuDishArray& dishes)
     return compactJsonString(lines);
 }
 
-MCOrderManager::Operation MCOrderManager::addDish(const MCMerchantMenuDishArray& dishes,
+MCOrderManager::Operation MCOrderManager::addDish(const MCSendPermit& permit, const MCMerchantMenuDishArray& dishes,
                                                   const std::shared_ptr<MCOrderInfo>& order,
                                                   const std::optional<std::string>& remark,
                                                   MessageCallback callback) {
@@ -437,8 +456,8 @@ MCOrderManager::Operation MCOrderManager::addDish(const MCMerchantMenuDishArray&
               {"orderStatus", order ? text(order->status) : ""},
               {"dishList", addedDishList(dishes)},
               {"remark", text(remark)}};
-    return MCHttpUtil::postRequestJsonNeedLogin(
-        address, form,
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, address, form,
         [callback](const Json& reply) {
             const std::string code = resultCode(reply);
             if (changedOrder(code)) postOrderStatusChange();
@@ -449,10 +468,11 @@ MCOrderManager::Operation MCOrderManager::addDish(const MCMerchantMenuDishArray&
         });
 }
 
-MCOrderManager::Operation MCOrderManager::setNoTableNoDeskWithOrder(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::setNoTableNoDeskWithOrder(const MCSendPermit& permit,
+                                                                    const std::shared_ptr<MCOrderInfo>& order,
                                                                     QueueNumberCallback callback) {
-    return post(
-        "order/getQueueNumber.action", orderForm(order),
+    return postChange(
+        permit, "order/getQueueNumber.action", orderForm(order),
         [callback](const Json& reply) {
             const std::string code = resultCode(reply);
             if (changedOrder(code)) postOrderStatusChange();
@@ -463,10 +483,11 @@ MCOrderManager::Operation MCOrderManager::setNoTableNoDeskWithOrder(const std::s
         });
 }
 
-MCOrderManager::Operation MCOrderManager::finishOrder(const std::shared_ptr<MCOrderInfo>& order,
+MCOrderManager::Operation MCOrderManager::finishOrder(const MCSendPermit& permit,
+                                                      const std::shared_ptr<MCOrderInfo>& order,
                                                       CodeCallback callabck) {
-    return post(
-        "order/entRockOver.action", orderForm(order),
+    return postChange(
+        permit, "order/entRockOver.action", orderForm(order),
         [callabck](const Json& reply) {
             const std::string code = resultCode(reply);
             if (changedOrder(code)) postOrderStatusChange();
@@ -477,10 +498,11 @@ MCOrderManager::Operation MCOrderManager::finishOrder(const std::shared_ptr<MCOr
         });
 }
 
-MCOrderManager::Operation MCOrderManager::updateGrantStatus(const MCUpdateGrantStatusParam& param,
+MCOrderManager::Operation MCOrderManager::updateGrantStatus(const MCSendPermit& permit,
+                                                            const MCUpdateGrantStatusParam& param,
                                                             CodeCallback callback) {
-    return post(
-        "/order/updateGrantStatus.action", param.formParameters(),
+    return postChange(
+        permit, "/order/updateGrantStatus.action", param.formParameters(),
         [callback](const Json& reply) {
             if (callback) callback(resultCode(reply));
         },

@@ -161,39 +161,47 @@ public:
     // calls the block when the code says the order changed: "00", and "03"
     // (the order was already handled elsewhere) where noted. A transport
     // failure never posts. The order record given is not changed.
+    //
+    // Every action here and below (a new order, added dishes) is a change:
+    // it is sent only under the permit a change()'s send closure gets
+    // (reply.permit()), or, for the print mark after a Bluetooth ticket,
+    // MCUnattendedSend::kitchenMarkAfterBluetoothPrint() (MCSendPermit).
 
     // Cancels the order ("order/entCancleOrder.action", with orderStatus and
     // orderId); posts on "00" or "03".
-    Operation cancelOrder(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
+    Operation cancelOrder(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
     // Seats the diner at a desk, or moves the order to another desk
     // ("order/saveSeatInfo.action", with orderStatus, orderId and the desk's
     // deskType and deskNo); posts on "00" or "03".
-    Operation setTableOrdre(const std::shared_ptr<MCOrderInfo>& order, const std::shared_ptr<MCDeskInfo>& deskInfo,
-                            CodeCallback callback);
+    Operation setTableOrdre(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order,
+                            const std::shared_ptr<MCDeskInfo>& deskInfo, CodeCallback callback);
 
     // Takes the order without a desk ("order/getQueueNumber.action", with
     // orderStatus and orderId); posts on "00" or "03".
-    Operation setNoTableNoDeskWithOrder(const std::shared_ptr<MCOrderInfo>& order, QueueNumberCallback callback);
+    Operation setNoTableNoDeskWithOrder(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order,
+                                        QueueNumberCallback callback);
     // The diner has left ("order/entRockOver.action", with orderStatus and
     // orderId); posts on "00" or "03".
-    Operation finishOrder(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callabck);
+    Operation finishOrder(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order, CodeCallback callabck);
     // Marks the kitchen tickets of the order and of each of its sub-orders
     // printed ("order/setPrint.action": orderId = the order's id, then each
     // sub-order's, joined by ","; orderStatus); posts on "00" only.
-    Operation submitPrint(const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
+    Operation submitPrint(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order, CodeCallback callback);
     // Saves the store's note and remark label ("/order/addOrModifyOrderNotes.action",
     // with orderStatus, orderId, note and servingId); posts on "00" only.
-    Operation updateOrderNote(const std::shared_ptr<MCOrderInfo>& order, const std::optional<std::string>& note,
-                              const std::optional<std::string>& servingId, CodeCallback callback);
+    Operation updateOrderNote(const MCSendPermit& permit, const std::shared_ptr<MCOrderInfo>& order,
+                              const std::optional<std::string>& note, const std::optional<std::string>& servingId,
+                              CodeCallback callback);
     // Takes dish lines off the order: each line's cancellNum portions
     // ("order/entReduceDishes.action", with orderStatus and dishData, the
     // reduce-dishes text). With a refund (yuan), `money` = the refund in fen;
     // a refund that is not whole fen gets kMoneyNotWholeFenCode and nothing
     // is sent. Posts on "00" or "03".
-    Operation cancelDishs(const MCOrderDetailDishListArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
-                          const std::optional<NSDecimalNumber>& money, MessageCallback callback);
-    Operation cancelDishs(const MCOrderDetailDishListArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
+    Operation cancelDishs(const MCSendPermit& permit, const MCOrderDetailDishListArray& dishes,
+                          const std::shared_ptr<MCOrderInfo>& order, const std::optional<NSDecimalNumber>& money,
                           MessageCallback callback);
+    Operation cancelDishs(const MCSendPermit& permit, const MCOrderDetailDishListArray& dishes,
+                          const std::shared_ptr<MCOrderInfo>& order, MessageCallback callback);
     // The refund that a reduction would give ("/order/getRefundByReduceDish.action",
     // dishData alone); never posts.
     Operation countRefundPrice(const std::shared_ptr<MCOrderInfo>& order, const MCOrderDetailDishListArray& dishes,
@@ -201,26 +209,30 @@ public:
     // The payment collection link ("/order/qrCode.action", the record's
     // fields); money that is not whole fen gets kMoneyNotWholeFenCode and
     // nothing is sent. Never posts.
-    Operation getGatheringCode(const MCGatheringCodeParam& param, GatheringCodeCallback callback);
+    Operation getGatheringCode(const MCSendPermit& permit, const MCGatheringCodeParam& param,
+                               GatheringCodeCallback callback);
     // The store's answer to a member's price-change request
     // ("/order/updateGrantStatus.action", the record's fields); never posts:
     // the callers do.
-    Operation updateGrantStatus(const MCUpdateGrantStatusParam& param, CodeCallback callback);
+    Operation updateGrantStatus(const MCSendPermit& permit, const MCUpdateGrantStatusParam& param,
+                                CodeCallback callback);
 
     // ---- new order and added dishes ----
 
     // Places a new order ("/order/submitOrderByEnt.action": orderData = the
     // order text, dishList = the record's dish text unchanged); never posts.
     // "20": the server found the order's price wrong.
-    Operation addOrder(const MCSubmitOrder& order, SubmitOrderCallback callback);
-    Operation addOrderWithMessage(const MCSubmitOrder& order, SubmitOrderMessageCallback callback);
+    Operation addOrder(const MCSendPermit& permit, const MCSubmitOrder& order, SubmitOrderCallback callback);
+    Operation addOrderWithMessage(const MCSendPermit& permit, const MCSubmitOrder& order,
+                                  SubmitOrderMessageCallback callback);
     // Adds cart lines to a running order. The address is the build's service
     // root joined with "helpdesk" and "/order/addDishToOrderByEnt.action"
     // (not the session's appNodeUrl); still a session POST. Form: orderId,
     // orderStatus, dishList (the added-dish text), remark. Posts on "00" or
     // "03". "10": the server refuses the dishes (its returnMsg says why).
-    Operation addDish(const MCMerchantMenuDishArray& dishes, const std::shared_ptr<MCOrderInfo>& order,
-                      const std::optional<std::string>& remark, MessageCallback callback);
+    Operation addDish(const MCSendPermit& permit, const MCMerchantMenuDishArray& dishes,
+                      const std::shared_ptr<MCOrderInfo>& order, const std::optional<std::string>& remark,
+                      MessageCallback callback);
 
     // ---- texts sent (compact JSON, UTF-8) ----
 

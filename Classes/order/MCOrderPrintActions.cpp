@@ -92,7 +92,7 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
     }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
-    outcome->send(hud, nullptr, print, unanswered);
+    outcome->send(hud, nullptr, [print](const MCSendPermit&) { return print(); }, unanswered);
     return hud;
 }
 
@@ -121,19 +121,20 @@ void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const st
         detail, kMCPrinterRoleKitchen, subType, [order, markPrinted, done = std::move(done)](std::int64_t code) {
             // The ticket has left the phone only on 0; anything else marks nothing.
             if (code == MCPrintResultPrinted && markPrinted && order) {
-                auto sent = MCOrderManager::sharedInstance()->submitPrint(order, [order, done](const std::string& code) {
-                    // The mark's answer lost on the way: the order's detail
-                    // tells whether it was marked, and the read-back tells
-                    // the lists when it was.
-                    if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
-                        MCReadOrderBack(
-                            order->orderId,
-                            [](const MCOrderInfo& now) -> MCOrderJudgement {
-                                return {text(now.print) == MCPrintFlag::Printed ? MCFound::Happened : MCFound::NotFound, ""};
-                            },
-                            [](MCFound, const std::string&) {});
-                    if (done) done();
-                });
+                auto sent = MCOrderManager::sharedInstance()->submitPrint(
+                    MCUnattendedSend::kitchenMarkAfterBluetoothPrint(), order, [order, done](const std::string& code) {
+                        // The mark's answer lost on the way: the order's detail
+                        // tells whether it was marked, and the read-back tells
+                        // the lists when it was.
+                        if (MCHttpUtil::outcomeOfCode(code) == MCRequestOutcome::Unknown)
+                            MCReadOrderBack(
+                                order->orderId,
+                                [](const MCOrderInfo& now) -> MCOrderJudgement {
+                                    return {text(now.print) == MCPrintFlag::Printed ? MCFound::Happened : MCFound::NotFound, ""};
+                                },
+                                [](MCFound, const std::string&) {});
+                        if (done) done();
+                    });
                 if (sent.nothingSent() && done) done();
                 return;
             }

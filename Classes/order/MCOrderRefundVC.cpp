@@ -265,7 +265,7 @@ void MCOrderRefundVC::btnClick() {
              MCOrderReduction::keep(*sent);
              auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
              auto op = MCOrderManager::sharedInstance()->cancelDishs(
-                 lines, order, yuan,
+                 reply.permit(), lines, order, yuan,
                  [reply, sent, reached](const std::string& code, const std::optional<std::string>& message) {
                      *reached = true;
                      MCOrderReduction::reached(*sent);

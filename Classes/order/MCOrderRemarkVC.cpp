@@ -242,7 +242,7 @@ void MCOrderRemarkVC::doSave() {
          .check = [orderId, sent](MCChangeOutcome::Found found) { return checkSaved(orderId, sent, std::move(found)); },
          .send = [order = orderInfo, note, label](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCOrderManager::sharedInstance()->updateOrderNote(
-                 order, note, label ? label->idStr : std::nullopt, [reply](const std::string& code) {
+                 reply.permit(), order, note, label ? label->idStr : std::nullopt, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;
                      auto self = reply.screen<MCOrderRemarkVC>();
                      if (code == "00") {

@@ -385,7 +385,8 @@ void MCPlaceOrderSuccessVC::doPrint() {
             self->printFlag = 1;
             self->markSeen();
             self->showPrinted();
-            MCOrderManager::sharedInstance()->submitPrint(self->orderInfo, [](const std::string&) {});
+            MCOrderManager::sharedInstance()->submitPrint(MCUnattendedSend::kitchenMarkAfterBluetoothPrint(),
+                                                          self->orderInfo, [](const std::string&) {});
         }));
 }
 

@@ -134,9 +134,11 @@ private:
     void askBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send, const std::string& busyText);
     // A submit (加菜 or a new order) through the session's outcome: `send`
     // runs now, or after the check of an earlier submit of the session found
-    // nothing, and only while the screen is still there (else the HUD goes).
+    // nothing, and only while the screen is still there (else the HUD goes),
+    // with the permit the submit is sent under.
     using SessionSend = std::function<MCOrderManager::Operation(const std::shared_ptr<MCDishAddedConfrimVC>& self,
-                                                                const MCChangeOutcome::Happened& happened)>;
+                                                                const MCChangeOutcome::Happened& happened,
+                                                                const MCSendPermit& permit)>;
     // `stopped`: as MCChangeOutcome::send's.
     void sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
                        std::function<void()> stopped = nullptr);

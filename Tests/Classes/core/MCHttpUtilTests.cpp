@@ -5,6 +5,7 @@
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 #include <optional>
 #include <set>
@@ -443,8 +444,9 @@ TEST_F(MCHttpUtilTest, NothingOfAnEndedSessionActsInTheNext) {
         sim->overridePath(change, {{"delayMs", 60000}, {"times", 1}});
         if (c.expired) sim->expireSession();
         auto r = std::make_shared<Result>();
-        MCHttpUtil::postRequestJsonNeedLogin(MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, change),
-                                             {{"orderId", "201612140001"}}, onSuccess(r), onFail(r));
+        MCHttpUtil::postChangeJsonNeedLogin(MCSendPermitForTesting::permit(),
+                                            MCHttpUtil::URLWithPath(*MCAccount::currentAccount()->appNodeUrl, change),
+                                            {{"orderId", "201612140001"}}, onSuccess(r), onFail(r));
         ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(change).size() == 1u; }));
         switch (c.end) {
         case End::SignOut:

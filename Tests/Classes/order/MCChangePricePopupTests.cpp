@@ -6,6 +6,7 @@
 // centring and lifting for the amount field.
 
 #include "Classes/core/MCAlertView.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWindowWait.h"
@@ -658,7 +659,7 @@ TEST_F(PricePopupLostAnswerTest, AnOrderAnsweredOnAnotherDeviceClosesThePopup) {
         decline.orderId = kChangePricePopupOrder;
         decline.dealType = 3;
         std::optional<std::string> code;
-        MCOrderManager::sharedInstance()->updateGrantStatus(decline, [&](const std::string& c) { code = c; });
+        MCOrderManager::sharedInstance()->updateGrantStatus(MCSendPermitForTesting::permit(), decline, [&](const std::string& c) { code = c; });
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         ASSERT_EQ(code, std::optional<std::string>("00"));
     };

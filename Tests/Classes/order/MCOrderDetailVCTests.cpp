@@ -6,6 +6,7 @@
 // printer-test mode and the back step.
 
 #include "Classes/core/MCAccount.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQButtonGroup.h"
@@ -444,7 +445,7 @@ TEST_F(MCOrderDetailVCTest, HeaderAmountIsTheOrdersTotal) {
             grant.grantPrice = c.grantPrice;
             grant.privilegeId = "P01";
             std::optional<std::string> code;
-            MCOrderManager::sharedInstance()->updateGrantStatus(grant, [&](const std::string& answer) { code = answer; });
+            MCOrderManager::sharedInstance()->updateGrantStatus(MCSendPermitForTesting::permit(), grant, [&](const std::string& answer) { code = answer; });
             ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
             ASSERT_EQ(*code, "00");
         }

@@ -6,6 +6,8 @@
 // lines.
 
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/kits/NSError+KQExtension.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/order/MCSubmitOrderDish.h"
 #include "Platform/Foundation/BuildSettings.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -154,42 +156,42 @@ std::vector<ActionCase> actions() {
     desk->deskType = "1";
     return {
         {"cancel", "/order/entCancleOrder.action", Posts::On00And03, base,
-         [=](auto done) { return m()->cancelOrder(tableOrder(), code(done)); }},
+         [=](auto done) { return m()->cancelOrder(MCSendPermitForTesting::permit(), tableOrder(), code(done)); }},
         {"seat at desk", "/order/saveSeatInfo.action", Posts::On00And03, with({{"deskType", "1"}, {"deskNo", "牡丹厅"}}),
-         [=](auto done) { return m()->setTableOrdre(tableOrder(), desk, code(done)); }},
+         [=](auto done) { return m()->setTableOrdre(MCSendPermitForTesting::permit(), tableOrder(), desk, code(done)); }},
         {"seat without desk", "/order/getQueueNumber.action", Posts::On00And03, base,
-         [=](auto done) { return m()->setNoTableNoDeskWithOrder(tableOrder(), code(done)); }},
+         [=](auto done) { return m()->setNoTableNoDeskWithOrder(MCSendPermitForTesting::permit(), tableOrder(), code(done)); }},
         {"diner left", "/order/entRockOver.action", Posts::On00And03, base,
-         [=](auto done) { return m()->finishOrder(tableOrder(), code(done)); }},
+         [=](auto done) { return m()->finishOrder(MCSendPermitForTesting::permit(), tableOrder(), code(done)); }},
         {"print mark", "/order/setPrint.action", Posts::On00, with({{"orderId", "O9,O9-1,O9-2"}}),
-         [=](auto done) { return m()->submitPrint(tableOrder(), code(done)); }},
+         [=](auto done) { return m()->submitPrint(MCSendPermitForTesting::permit(), tableOrder(), code(done)); }},
         {"note", "/order/addOrModifyOrderNotes.action", Posts::On00,
          with({{"note", "客人说\"不要辣\""}, {"servingId", "S2"}}),
-         [=](auto done) { return m()->updateOrderNote(tableOrder(), "客人说\"不要辣\"", "S2", code(done)); }},
+         [=](auto done) { return m()->updateOrderNote(MCSendPermitForTesting::permit(), tableOrder(), "客人说\"不要辣\"", "S2", code(done)); }},
         {"reduce", "/order/entReduceDishes.action", Posts::On00And03,
          Json{{"orderStatus", "05"}, {"dishData", kTableDishData}},
-         [=](auto done) { return m()->cancelDishs(tableReduceLines(), tableOrder(), code(done)); }},
+         [=](auto done) { return m()->cancelDishs(MCSendPermitForTesting::permit(), tableReduceLines(), tableOrder(), code(done)); }},
         {"reduce with refund", "/order/entReduceDishes.action", Posts::On00And03,
          Json{{"orderStatus", "05"}, {"dishData", kTableDishData}, {"money", "1250"}},
          [=](auto done) {
-             return m()->cancelDishs(tableReduceLines(), tableOrder(), NSDecimalNumber::fromString("12.5"), code(done));
+             return m()->cancelDishs(MCSendPermitForTesting::permit(), tableReduceLines(), tableOrder(), NSDecimalNumber::fromString("12.5"), code(done));
          }},
         {"refund count", "/order/getRefundByReduceDish.action", Posts::Never, Json{{"dishData", kTableDishData}},
          [=](auto done) { return m()->countRefundPrice(tableOrder(), tableReduceLines(), code(done)); }},
         {"collection code", "/order/qrCode.action", Posts::Never, Json{{"orderId", "O9"}, {"money", "1250"}},
-         [=](auto done) { return m()->getGatheringCode(gathering, code(done)); }},
+         [=](auto done) { return m()->getGatheringCode(MCSendPermitForTesting::permit(), gathering, code(done)); }},
         {"price-change answer", "/order/updateGrantStatus.action", Posts::Never,
          Json{{"orderId", "O9"}, {"dealType", "3"}, {"twoWeeksFlag", "0"}},
-         [=](auto done) { return m()->updateGrantStatus(decline, code(done)); }},
+         [=](auto done) { return m()->updateGrantStatus(MCSendPermitForTesting::permit(), decline, code(done)); }},
         {"new order", "/order/submitOrderByEnt.action", Posts::Never,
          Json{{"orderData", {{"orderSource", "21"}, {"orderType", 0}, {"totalPrice", 2800}}},
               {"dishList", Json::parse(*newOrder.dishList)}},
-         [=](auto done) { return m()->addOrder(newOrder, code(done)); }},
+         [=](auto done) { return m()->addOrder(MCSendPermitForTesting::permit(), newOrder, code(done)); }},
         {"added dishes", "/helpdesk/order/addDishToOrderByEnt.action", Posts::On00And03,
          with({{"dishList",
                 Json::parse(R"([{"dishListId":"","dishId":"D002","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])")},
                {"remark", ""}}),
-         [=](auto done) { return m()->addDish(tableCart(), tableOrder(), std::nullopt, code(done)); }},
+         [=](auto done) { return m()->addDish(MCSendPermitForTesting::permit(), tableCart(), tableOrder(), std::nullopt, code(done)); }},
     };
 }
 
@@ -237,10 +239,38 @@ TEST_F(MCOrderActionsTest, PathFormAndNotificationPerActionAndCode) {
     }
 }
 
+// Every action above but the refund count changes the order: the same
+// request made without the send permit the manager sends it under is refused
+// before it leaves (nothing reaches the server, nothing sent), while the read
+// goes out as before.
+TEST_F(MCOrderActionsTest, AnOrderChangeIsNotSentWithoutItsPermit) {
+    for (const auto& action : actions()) {
+        SCOPED_TRACE(action.name);
+        const bool read = std::string(action.name) == "refund count";
+        sim->clearRequests();
+        std::optional<std::string> got;
+        MCHttpUtil::postRequestJsonNeedLogin(
+            sim->baseUrl() + action.path, Json::object(), [&](const Json&) { got = "answered"; },
+            [&](const std::shared_ptr<NSError>& error) { got = kq_codeStr(error); });
+        ASSERT_TRUE(testenv::runUntil([&] { return got.has_value(); }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        const auto refused = MCHttpUtil::takeRefusedForTesting();
+        if (read) {
+            EXPECT_TRUE(refused.empty());
+            EXPECT_EQ(sim->requestsTo(action.path).size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find("without its permit"), std::string::npos) << refused[0];
+        EXPECT_EQ(MCHttpUtil::outcomeOfCode(*got), MCRequestOutcome::NotSent) << *got;
+        EXPECT_TRUE(sim->requestsTo(action.path).empty());
+    }
+}
+
 TEST_F(MCOrderActionsTest, SeatingAndLeavingChangeTheOrderOnTheServer) {
     std::optional<std::string> code;
     Json num;
-    MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(order("201612140007", "00"),
+    MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(MCSendPermitForTesting::permit(), order("201612140007", "00"),
                                                                 [&](const std::string& c, const Json& n) {
                                                                     code = c;
                                                                     num = n;
@@ -255,13 +285,13 @@ TEST_F(MCOrderActionsTest, SeatingAndLeavingChangeTheOrderOnTheServer) {
 
     // Sent with a status the order no longer has: already handled.
     code.reset();
-    MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(order("201612140007", "00"),
+    MCOrderManager::sharedInstance()->setNoTableNoDeskWithOrder(MCSendPermitForTesting::permit(), order("201612140007", "00"),
                                                                 [&](const std::string& c, const Json&) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, "03");
 
     code.reset();
-    MCOrderManager::sharedInstance()->finishOrder(order("201612140007", "05"), [&](const std::string& c) { code = c; });
+    MCOrderManager::sharedInstance()->finishOrder(MCSendPermitForTesting::permit(), order("201612140007", "05"), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, "00");
     EXPECT_EQ(serverOrder("201612140007")->status, "06");
@@ -273,7 +303,7 @@ TEST_F(MCOrderActionsTest, PriceChangeAnswerSendsSetFieldsAndNeverPosts) {
     decline.orderId = "201612140005";
     decline.dealType = 3;
     std::optional<std::string> code;
-    MCOrderManager::sharedInstance()->updateGrantStatus(decline, [&](const std::string& c) { code = c; });
+    MCOrderManager::sharedInstance()->updateGrantStatus(MCSendPermitForTesting::permit(), decline, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, "00");
     auto sent = sim->requestsTo("/order/updateGrantStatus.action");
@@ -283,7 +313,7 @@ TEST_F(MCOrderActionsTest, PriceChangeAnswerSendsSetFieldsAndNeverPosts) {
 
     // Answered again: handled already, and still no notification.
     code.reset();
-    MCOrderManager::sharedInstance()->updateGrantStatus(decline, [&](const std::string& c) { code = c; });
+    MCOrderManager::sharedInstance()->updateGrantStatus(MCSendPermitForTesting::permit(), decline, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, "03");
     testenv::runUntilIdle();
@@ -319,33 +349,33 @@ TEST_F(MCOrderActionsTest, CancellingSeatingPrintMarksAndNotesChangeTheServersOr
     auto m = MCOrderManager::sharedInstance();
     auto first = serverOrder("201612140001");
     ASSERT_TRUE(first);
-    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(first, done); }), "00");
+    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(MCSendPermitForTesting::permit(), first, done); }), "00");
     EXPECT_EQ(serverOrder("201612140001")->status, "10");
     // The same order again, as the screen still holds it: handled already.
-    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(first, done); }), "03");
+    EXPECT_EQ(codeOf([&](auto done) { m->cancelOrder(MCSendPermitForTesting::permit(), first, done); }), "03");
 
     auto desk = std::make_shared<MCDeskInfo>();
     desk->deskNo = "牡丹厅";
     desk->deskType = "1";
-    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(serverOrder("201612140007"), desk, done); }), "00");
+    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(MCSendPermitForTesting::permit(), serverOrder("201612140007"), desk, done); }), "00");
     auto seated = serverOrder("201612140007");
     EXPECT_EQ(seated->status, "05");
     EXPECT_EQ(seated->deskFormatStr(), "包间 - 牡丹厅");
     // A dining order moves to another desk.
     desk->deskNo = "12";
     desk->deskType = "2";
-    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(seated, desk, done); }), "00");
+    EXPECT_EQ(codeOf([&](auto done) { m->setTableOrdre(MCSendPermitForTesting::permit(), seated, desk, done); }), "00");
     EXPECT_EQ(serverOrder("201612140007")->deskFormatStr(), "大厅 - 12");
 
     // The order's kitchen ticket and its sub-order's.
     auto withSub = serverOrder("201612140003");
     ASSERT_FALSE(withSub->isAllPrintd());
-    EXPECT_EQ(codeOf([&](auto done) { m->submitPrint(withSub, done); }), "00");
+    EXPECT_EQ(codeOf([&](auto done) { m->submitPrint(MCSendPermitForTesting::permit(), withSub, done); }), "00");
     EXPECT_EQ(lastForm("/order/setPrint.action")["orderId"], "201612140003,201612140003-1");
     EXPECT_TRUE(serverOrder("201612140003")->isAllPrintd());
 
     const std::string note = R"(自带"酒水" \ 两瓶)";
-    EXPECT_EQ(codeOf([&](auto done) { m->updateOrderNote(serverOrder("201612140004"), note, "S4", done); }), "00");
+    EXPECT_EQ(codeOf([&](auto done) { m->updateOrderNote(MCSendPermitForTesting::permit(), serverOrder("201612140004"), note, "S4", done); }), "00");
     auto noted = serverOrder("201612140004");
     EXPECT_EQ(noted->note, note);
     EXPECT_EQ(noted->servingId, "S4");
@@ -361,7 +391,7 @@ TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
     noodles->cancellNum = 1;
     std::optional<std::string> msg;
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->cancelDishs({noodles}, unpaid, [&, done](const std::string& c, const auto& message) {
+                  m->cancelDishs(MCSendPermitForTesting::permit(), {noodles}, unpaid, [&, done](const std::string& c, const auto& message) {
                       msg = message;
                       done(c);
                   });
@@ -399,7 +429,7 @@ TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
     // More than the diner paid: refused, nothing changes.
     msg.reset();
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->cancelDishs({shrimp}, paid, NSDecimalNumber::fromString("156.01"),
+                  m->cancelDishs(MCSendPermitForTesting::permit(), {shrimp}, paid, NSDecimalNumber::fromString("156.01"),
                                  [&, done](const std::string& c, const auto& message) {
                                      msg = message;
                                      done(c);
@@ -409,7 +439,7 @@ TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
     EXPECT_EQ(msg, "退款金额不能超过顾客实付金额");
     EXPECT_EQ(serverOrder("201612140003")->dishList->size(), 5u);
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->cancelDishs({shrimp}, paid, NSDecimalNumber::fromString("12.5"),
+                  m->cancelDishs(MCSendPermitForTesting::permit(), {shrimp}, paid, NSDecimalNumber::fromString("12.5"),
                                  [done](const std::string& c, const auto&) { done(c); });
               }),
               "00");
@@ -424,7 +454,7 @@ TEST_F(MCOrderActionsTest, ReducingDishesWithAndWithoutRefund) {
     sim->clearRequests();
     std::optional<std::string> code;
     int blockCalls = 0;
-    const auto op = m->cancelDishs({shrimp}, refunded, NSDecimalNumber::fromString("12.345"),
+    const auto op = m->cancelDishs(MCSendPermitForTesting::permit(), {shrimp}, refunded, NSDecimalNumber::fromString("12.345"),
                                    [&](const std::string& c, const auto&) {
                                        code = c;
                                        ++blockCalls;
@@ -458,7 +488,7 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
     MCGatheringCodeParam param;
     param.money = NSDecimalNumber(1250);
     std::optional<std::string> url;
-    m->getGatheringCode(param, [&](const std::string&, const std::string& u) { url = u; });
+    m->getGatheringCode(MCSendPermitForTesting::permit(), param, [&](const std::string&, const std::string& u) { url = u; });
     ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
     EXPECT_EQ(url->rfind(sim->baseUrl() + "/pay/qr/", 0), 0u) << *url;
     EXPECT_EQ(lastForm("/order/qrCode.action"), (Json{{"money", "1250"}})); // no order: no orderId entry
@@ -469,7 +499,7 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
     sim->overridePath("/order/qrCode.action", {{"status", 502}, {"body", ""}});
     std::optional<std::string> failCode;
     url.reset();
-    m->getGatheringCode(param, [&](const std::string& c, const std::string& u) {
+    m->getGatheringCode(MCSendPermitForTesting::permit(), param, [&](const std::string& c, const std::string& u) {
         failCode = c;
         url = u;
     });
@@ -478,7 +508,7 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
     EXPECT_NE(failCode, "00");
     // Fractional fen are refused like a yuan amount with three decimals.
     param.money = *NSDecimalNumber::fromString("1234.5");
-    EXPECT_EQ(m->getGatheringCode(param, [&](const std::string& c, const std::string&) { failCode = c; }), nullptr);
+    EXPECT_EQ(m->getGatheringCode(MCSendPermitForTesting::permit(), param, [&](const std::string& c, const std::string&) { failCode = c; }), nullptr);
     EXPECT_EQ(failCode, MCOrderManager::kMoneyNotWholeFenCode);
 }
 
@@ -501,12 +531,12 @@ TEST_F(MCOrderActionsTest, EachCallSaysWhetherItSentAnsweredAlreadyOrSentNothing
         return [m, fen](Done done) {
             MCGatheringCodeParam param;
             param.money = *NSDecimalNumber::fromString(fen);
-            return m->getGatheringCode(param, [done](const std::string& c, const std::string&) { done(c); });
+            return m->getGatheringCode(MCSendPermitForTesting::permit(), param, [done](const std::string& c, const std::string&) { done(c); });
         };
     };
     const auto refund = [m, o, shrimp](const char* yuan) {
         return [m, o, shrimp, yuan](Done done) {
-            return m->cancelDishs({shrimp}, o, NSDecimalNumber::fromString(yuan),
+            return m->cancelDishs(MCSendPermitForTesting::permit(), {shrimp}, o, NSDecimalNumber::fromString(yuan),
                                   [done](const std::string& c, const auto&) { done(c); });
         };
     };
@@ -604,7 +634,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     const auto total = submit.totalPrice;
     submit.totalPrice = NSDecimalNumber(100);
     std::optional<std::string> newId;
-    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(submit, [&, done](const std::string& c, const auto& id) {
+    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(MCSendPermitForTesting::permit(), submit, [&, done](const std::string& c, const auto& id) {
                   newId = id;
                   done(c);
               }); }),
@@ -612,7 +642,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     EXPECT_EQ(newId, std::nullopt); // the reply has no orderId
     submit.totalPrice = total;
 
-    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(submit, [&, done](const std::string& c, const auto& id) {
+    EXPECT_EQ(codeOf([&](auto done) { m->addOrder(MCSendPermitForTesting::permit(), submit, [&, done](const std::string& c, const auto& id) {
                   newId = id;
                   done(c);
               }); }),
@@ -638,7 +668,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     auto running = serverOrder("201612140004");
     const size_t subOrders = running->subOrderList ? running->subOrderList->size() : 0;
     auto oyster = cartLine("M006", 1, 2800);
-    EXPECT_EQ(codeOf([&](auto done) { m->addDish({oyster}, running, "少盐", [done](const std::string& c, const auto&) {
+    EXPECT_EQ(codeOf([&](auto done) { m->addDish(MCSendPermitForTesting::permit(), {oyster}, running, "少盐", [done](const std::string& c, const auto&) {
                   done(c);
               }); }),
               "00");
@@ -657,7 +687,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
     // A sold-out dish and a finished order: refused with the server's reason.
     std::optional<std::string> msg;
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->addDish({cartLine("M009", 1, 4800)}, added, std::nullopt,
+                  m->addDish(MCSendPermitForTesting::permit(), {cartLine("M009", 1, 4800)}, added, std::nullopt,
                              [&, done](const std::string& c, const auto& message) {
                                  msg = message;
                                  done(c);
@@ -666,7 +696,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
               "10");
     EXPECT_EQ(msg, "红烧肉已售罄");
     EXPECT_EQ(codeOf([&](auto done) {
-                  m->addDish({oyster}, serverOrder("201612130101"), std::nullopt,
+                  m->addDish(MCSendPermitForTesting::permit(), {oyster}, serverOrder("201612130101"), std::nullopt,
                              [done](const std::string& c, const auto&) { done(c); });
               }),
               "10");
@@ -726,10 +756,11 @@ TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
           {"dishList", R"([{"dishId":"D404","num":1,"groupType":0,"dishPrice":2800,"subDishList":[],"dishType":0}])"}}},
     };
     const std::string node = *MCAccount::currentAccount()->appNodeUrl;
+    // Sent as another client would, under a permit of its own.
     auto postRaw = [&](const std::string& url, const Json& form) {
         std::optional<std::string> code;
-        MCHttpUtil::postRequestJsonNeedLogin(
-            url, form, [&](const Json& reply) { code = reply.value("returnCode", "?"); },
+        MCHttpUtil::postChangeJsonNeedLogin(
+            MCSendPermitForTesting::permit(), url, form, [&](const Json& reply) { code = reply.value("returnCode", "?"); },
             [&](const auto&) { code = "transport"; });
         EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         return code.value_or("none");

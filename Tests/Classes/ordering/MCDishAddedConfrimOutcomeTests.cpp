@@ -8,6 +8,7 @@
 // made twice.
 
 #include "Classes/core/MCAppDelegate.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/core/MCAccountManager.h"
@@ -826,7 +827,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalOrderFoundIsNotPrintedUnles
         // The other device's order (same dishes, total and remark), printed there.
         bool otherPlaced = false;
         MCOrderManager::sharedInstance()->addOrder(
-            confirm->submitOrder(),
+            MCSendPermitForTesting::permit(), confirm->submitOrder(),
             [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
         ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
         sim->release();
@@ -1736,7 +1737,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
         // The other device adds the same dishes, unprinted.
         bool otherAdded = false;
         MCOrderManager::sharedInstance()->addDish(
-            *menu->addedDishes(), confirm->orderInfo, std::string(),
+            MCSendPermitForTesting::permit(), *menu->addedDishes(), confirm->orderInfo, std::string(),
             [&](const std::string& code, const std::optional<std::string>&) { otherAdded = code == "00"; });
         ASSERT_TRUE(testenv::runUntil([&] { return otherAdded; }));
         ASSERT_EQ(batches(), before + 1);
@@ -1841,7 +1842,7 @@ TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNo
         // kitchen ticket printed there.
         std::optional<std::string> otherId;
         MCOrderManager::sharedInstance()->addOrder(
-            confirm->submitOrder(),
+            MCSendPermitForTesting::permit(), confirm->submitOrder(),
             [&](const std::string& code, const std::optional<std::string>& id) { otherId = code == "00" ? id : std::string(); });
         ASSERT_TRUE(testenv::runUntil([&] { return otherId.has_value(); }));
         ASSERT_FALSE(otherId->empty());
@@ -1852,7 +1853,7 @@ TEST_F(CartSubmitRestartTest, AnotherDevicesPrintedOrderFoundIsNamedPrintedAndNo
             });
         ASSERT_TRUE(testenv::runUntil([&] { return other != nullptr; }));
         std::optional<std::string> marked;
-        MCOrderManager::sharedInstance()->submitPrint(other, [&](const std::string& code) { marked = code; });
+        MCOrderManager::sharedInstance()->submitPrint(MCSendPermitForTesting::permit(), other, [&](const std::string& code) { marked = code; });
         ASSERT_TRUE(testenv::runUntil([&] { return marked.has_value(); }));
         ASSERT_EQ(marked, "00");
 
@@ -1950,7 +1951,7 @@ TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundAtAStartStayUntilReadAndTheDes
         ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() == before + 1; }));
         bool otherPlaced = false;
         MCOrderManager::sharedInstance()->addOrder(
-            order, [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
+            MCSendPermitForTesting::permit(), order, [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
         ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         ASSERT_EQ(deskOrders().size(), before + 2);
