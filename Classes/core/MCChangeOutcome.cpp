@@ -57,6 +57,9 @@ struct MCChangeOutcome::State {
     Hud hud;                            // a change's busy HUD, then its message
     std::weak_ptr<ProgressHud> message; // the message shown last on the window
     std::weak_ptr<UIView> host;         // the window of the last send
+
+    // What an older step's send gets to send its change under.
+    static MCSendPermit permit() { return MCChangeOutcome::makePermit(); }
 };
 
 namespace {
@@ -403,7 +406,7 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
         }
     } else {
         const MCChangeOutcome::Send send = std::exchange(attempt->send, nullptr);
-        sent = send ? send() : MCSentRequest::none();
+        sent = send ? send(MCChangeOutcome::State::permit()) : MCSentRequest::none();
     }
     // Answered before the call returned, or nothing sent: no wait to offer a
     // way out of.

@@ -123,7 +123,9 @@ public:
     // The screen's success; it gets the request's HUD, or nullptr when the
     // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
-    using Send = std::function<MCHttpUtil::Operation()>;
+    // The older steps' send: it gets the permit its manager's change asks for
+    // (MCSendPermit), as a change's send closure gets one from its reply.
+    using Send = std::function<MCHttpUtil::Operation(const MCSendPermit& permit)>;
     class Reply;
     using Sender = std::function<MCHttpUtil::Operation(const Reply& reply)>;
 
@@ -253,7 +255,8 @@ public:
 
 private:
     // The only maker of send permits for screens: a change's send closure
-    // gets one from its reply (Reply::permit).
+    // gets one from its reply (Reply::permit), an older step's send as its
+    // argument.
     static MCSendPermit makePermit() { return MCSendPermit(); }
     std::shared_ptr<State> state_;
 };

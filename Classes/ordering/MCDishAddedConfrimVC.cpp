@@ -535,7 +535,7 @@ void MCDishAddedConfrimVC::submitNewOrder() {
 void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send) {
     const std::string busyText = hud ? hud->labelText() : std::string();
     if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
-    readOutcome_.send(hud, nullptr, [this, hud, send, busyText]() -> MCOrderManager::Operation {
+    readOutcome_.send(hud, nullptr, [this, hud, send, busyText](const MCSendPermit&) -> MCOrderManager::Operation {
         auto sent = MCCartSubmitSession::findOut(
             submitSession()->sent,
             KQWhileAliveOrHide(this, hud, [hud, send, busyText](const auto& self, const MCCartSubmitFinding& finding) {
@@ -579,7 +579,7 @@ void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& h
 
 void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
-    readOutcome_.send(hud, nullptr, [this, hud, deskNo]() -> MCOrderManager::Operation {
+    readOutcome_.send(hud, nullptr, [this, hud, deskNo](const MCSendPermit&) -> MCOrderManager::Operation {
         auto sent = MCCartSubmitSession::readDeskOrders(
             deskNo, KQWhileAliveOrHide(this, hud,
                         [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
@@ -607,7 +607,7 @@ void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud
     // By the time the send runs the screen may have gone. The request holds
     // neither the screen nor the session: when the menu and its screens have
     // gone (a new root), the session's outcome takes the HUD down.
-    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened, send]() -> MCOrderManager::Operation {
+    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened, send](const MCSendPermit&) -> MCOrderManager::Operation {
         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
         if (!self) {
             if (hud) hud->hide(false);

@@ -573,6 +573,8 @@ TEST_F(MCHttpUtilTest, TheChangesMovedToThePermitAreNotSentWithoutIt) {
         "/lhmc/authConfirm.action",
         "/lhmc/updateAuth.action",
         "/lhmc/cancelAuth.action",
+        "/order/orderPrint.action",
+        "/order/updatePrintFont.action",
     };
     for (const std::string& path : paths) {
         for (bool session : {true, false}) {
