@@ -235,7 +235,7 @@ void MCEmployeeSigninVC::signin() {
         {.busyText = "登录中，请稍候",
          .repeatHarmless = true,
          .send = [](const MCChangeOutcome::Reply& reply) {
-             return MCAccountManager::sharedInstance()->employeeSigninWithCallback([reply](const std::string& code) {
+             return MCAccountManager::sharedInstance()->employeeSigninWithCallback(reply.permit(), [reply](const std::string& code) {
                  const auto& hud = reply.hud();
                  if (!isMCHttpSucces(code)) {
                      MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);

@@ -180,7 +180,7 @@ bool MCRemotePushNotificationManager::isRemoteNotificationEnable() const {
 void MCRemotePushNotificationManager::registerToServer(const Bytes& token, std::function<void(bool)> callback) {
     APNSToken = tokenText(token);
     if (MCAccount::currentAccount()->loginType != MCLoginTypeNone) {
-        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(
+        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(MCUnattendedSend::pushRegistration(),
             [callback](bool ok) {
                 if (callback) callback(ok);
             });
@@ -190,7 +190,7 @@ void MCRemotePushNotificationManager::registerToServer(const Bytes& token, std::
 }
 
 void MCRemotePushNotificationManager::reRegisterToServer(std::function<void(bool)> callback) {
-    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([callback](bool ok) {
+    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(MCUnattendedSend::pushRegistration(), [callback](bool ok) {
         if (callback) callback(ok);
     });
 }
@@ -198,7 +198,7 @@ void MCRemotePushNotificationManager::reRegisterToServer(std::function<void(bool
 void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(
     const std::string& regId, std::function<void(bool)> callback) {
     if (MCAccount::currentAccount()->loginType != MCLoginTypeNone) return;
-    MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
+    MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(MCUnattendedSend::pushRegistration(),
         regId, [weak = weak_from_this(), callback](const std::string& code, const std::optional<std::string>& url) {
             auto& center = NSNotificationCenter::defaultCenter();
             if (url && !url->empty()) {
@@ -292,7 +292,7 @@ void MCRemotePushNotificationManager::registerAgain(std::uint64_t round) {
     if (MCAccount::currentAccount()->loginType == MCLoginTypeNone) return;
     // What was pushed while the registration was gone is lost: the screens
     // read it afresh (unless the session has ended meanwhile).
-    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(
+    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(MCUnattendedSend::pushRegistration(),
         KQWhileAlive(this, [round](const auto& self, bool ok) {
             if (ok && self->lateRegistrationRound_ == round) post(kMCPushRegisteredAgainNotification);
         }));

@@ -575,6 +575,22 @@ TEST_F(MCHttpUtilTest, TheChangesMovedToThePermitAreNotSentWithoutIt) {
         "/lhmc/cancelAuth.action",
         "/order/orderPrint.action",
         "/order/updatePrintFont.action",
+        "/sdm/vcode/generateCode.action",
+        "/sdm/vcode/verifyCode.action",
+        "sdm/web/wx/authUrl.action",
+        "lhmc/login.action",
+        "/wxLogin/deviceLogin.action",
+        "/wpnq/registerLHMC.action",
+        "/lhmc/staffLoginOut.action",
+        "/web/companyInfo/update.action",
+        "/order/setBusinessTime.action",
+        "/order/setDeskSwitchStatus.action",
+        "/web/catering/addFeedBack.action",
+        "web/catering/updateReturnCouponActivityStatus.action",
+        "web/catering/updateReturnCouponActivity.action",
+        "/web/catering/savePreview.action",
+        "/web/catering/saveReturnCouponWebTemplate.action",
+        "/web/catering/updateActivityTemplate.action",
     };
     for (const std::string& path : paths) {
         for (bool session : {true, false}) {
@@ -592,7 +608,8 @@ TEST_F(MCHttpUtilTest, TheChangesMovedToThePermitAreNotSentWithoutIt) {
         }
     }
     testenv::runNetworkUntilQuiet();
-    for (const std::string& path : paths) EXPECT_TRUE(sim->requestsTo(path).empty()) << path;
+    for (const std::string& path : paths)
+        EXPECT_TRUE(sim->requestsTo(path.front() == '/' ? path : "/" + path).empty()) << path;
 }
 
 TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {

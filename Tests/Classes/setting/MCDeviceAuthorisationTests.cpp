@@ -33,7 +33,7 @@ protected:
     std::string waitingDevice(const std::string& regId) {
         std::optional<std::string> url;
         MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
-            regId, [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
+            MCSendPermitForTesting::permit(), regId, [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
         EXPECT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
         const auto at = url->find("authId=");
         if (at == std::string::npos) return {};
