@@ -113,7 +113,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
                  account->entShortName = company->shortName;
                  account->entId = company->entId;
                  account->save();
-                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply](bool registered) {
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer(reply.permit(), [reply](bool registered) {
                      if (!registered) return reply.failed("注册消息中心失败，请稍候再试");
                      MCBossSigninVC::refreshActivity();
                      MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(reply.permit(), nullptr);

@@ -242,7 +242,7 @@ void MCEmployeeSigninVC::signin() {
                      MCAccount::invalid();
                      return;
                  }
-                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply, hud](bool registered) {
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer(reply.permit(), [reply, hud](bool registered) {
                      if (!registered) {
                          if (hud) hud->setLabelText("注册消息中心失败，请稍候重新扫码");
                          MCRemotePushNotificationManager::sharedInstance()->registerAPNS();

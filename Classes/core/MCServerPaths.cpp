@@ -71,7 +71,7 @@ const std::vector<MCServerPath>& all() {
         {"order/updateGrantStatus.action", MCPathKind::Update, false},
         {"order/updatePrintFont.action", MCPathKind::Update, true},
         {"order/updateRollingAds.action", MCPathKind::Update, false},
-        {"order/updateSendMsgSwitch.action", MCPathKind::Update, false},
+        {"order/updateSendMsgSwitch.action", MCPathKind::Update, true},
         {"sdm/vcode/generateCode.action", MCPathKind::RepeatHarmless, true},
         {"sdm/vcode/verifyCode.action", MCPathKind::RepeatHarmless, true},
         {"web/catering/addFeedBack.action", MCPathKind::Creation, true},
@@ -108,7 +108,7 @@ const std::vector<MCServerPath>& all() {
         {"web/companyInfo/update.action", MCPathKind::Update, true},
         {"web/wx/authUrl.action", MCPathKind::RepeatHarmless, true},
         {"wpnq/registerLHMC.action", MCPathKind::RepeatHarmless, true},
-        {"wpnq/unRegisterClient.action", MCPathKind::RepeatHarmless, false},
+        {"wpnq/unRegisterClient.action", MCPathKind::RepeatHarmless, true},
         {"wxLogin/deviceLogin.action", MCPathKind::RepeatHarmless, true},
     };
     return paths;

@@ -261,7 +261,7 @@ TEST_F(MCAccountManagerTest, PushRegistrationNeedsAToken) {
     EXPECT_FALSE(*ok);
     EXPECT_TRUE(sim->requests().empty());
 
-    MCRemotePushNotificationManager::sharedInstance()->registerToServer(Bytes{0x0a, 0xff, 0x10},
+    MCRemotePushNotificationManager::sharedInstance()->registerToServer(MCSendPermitForTesting::permit(), Bytes{0x0a, 0xff, 0x10},
                                                                         [&](bool b) { ok = b; });
     ok.reset();
     ASSERT_TRUE(waitFor(ok));
@@ -323,7 +323,7 @@ TEST_F(MCAccountManagerTest, AlertSwitchAndUnregistrationArePlainFiveSecondReque
     ASSERT_TRUE(signInOneStoreBoss());
     auto push = MCRemotePushNotificationManager::sharedInstance();
     std::optional<std::string> code;
-    push->updateSendMsgSwith(true, [&](const std::string& c) { code = c; });
+    push->updateSendMsgSwith(MCSendPermitForTesting::permit(), true, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     auto req = sim->requestsTo("/order/updateSendMsgSwitch.action").at(0);
@@ -331,12 +331,12 @@ TEST_F(MCAccountManagerTest, AlertSwitchAndUnregistrationArePlainFiveSecondReque
     EXPECT_TRUE(req["sessionId"].is_null());
 
     std::optional<bool> ok;
-    EXPECT_EQ(push->unRegisterClient([&](bool b) { ok = b; }), nullptr); // no token
+    EXPECT_EQ(push->unRegisterClient(MCSendPermitForTesting::permit(), [&](bool b) { ok = b; }), nullptr); // no token
     EXPECT_EQ(ok, false);
 
     sim->overridePath("/order/updateSendMsgSwitch.action", {{"delayMs", 60000}});
     code.reset();
-    push->updateSendMsgSwith(false, [&](const std::string& c) { code = c; });
+    push->updateSendMsgSwith(MCSendPermitForTesting::permit(), false, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/updateSendMsgSwitch.action").size() == 2; }));
     EXPECT_EQ(sim->requestsTo("/order/updateSendMsgSwitch.action")[1]["params"]["sendMsgSwitch"], "1");
     testenv::advance(5.1);

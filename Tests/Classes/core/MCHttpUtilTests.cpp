@@ -591,6 +591,8 @@ TEST_F(MCHttpUtilTest, TheChangesMovedToThePermitAreNotSentWithoutIt) {
         "/web/catering/savePreview.action",
         "/web/catering/saveReturnCouponWebTemplate.action",
         "/web/catering/updateActivityTemplate.action",
+        "/wpnq/unRegisterClient.action",
+        "/order/updateSendMsgSwitch.action",
     };
     for (const std::string& path : paths) {
         for (bool session : {true, false}) {
