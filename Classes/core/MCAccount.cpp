@@ -64,7 +64,8 @@ void MCAccount::invalidNeedSendSignoutNotification(bool send) {
     auto old = currentAccount();
     if (old->appNodeUrl && !old->appNodeUrl->empty()) {
         // Built from the record still stored: goes to the old store server.
-        MCRemotePushNotificationManager::sharedInstance()->unRegisterClient([](bool) {});
+        MCRemotePushNotificationManager::sharedInstance()->unRegisterClient(MCUnattendedSend::pushRegistration(),
+                                                                            [](bool) {});
     }
     MCAccount fresh;
     fresh.isRemindMeNewOrderArrive = old->isRemindMeNewOrderArrive;

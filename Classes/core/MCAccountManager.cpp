@@ -113,10 +113,16 @@ MCAccountManager::Operation MCAccountManager::sessionPost(const std::string& pat
     return MCHttpUtil::postRequestJsonNeedLogin(storeUrl(path), params, std::move(onReply), std::move(onFail));
 }
 
-MCAccountManager::Operation MCAccountManager::codeRequest(const std::string& path, const Json& params,
-                                                          CodeCallback callback) {
-    return sessionPost(
-        path, params,
+MCAccountManager::Operation MCAccountManager::sessionChange(const MCSendPermit& permit, const std::string& path,
+                                                            const Json& params, std::function<void(const Json&)> onReply,
+                                                            std::function<void(const std::shared_ptr<NSError>&)> onFail) {
+    return MCHttpUtil::postChangeJsonNeedLogin(permit, storeUrl(path), params, std::move(onReply), std::move(onFail));
+}
+
+MCAccountManager::Operation MCAccountManager::codeRequest(const MCSendPermit& permit, const std::string& path,
+                                                          const Json& params, CodeCallback callback) {
+    return sessionChange(
+        permit, path, params,
         [callback](const Json& reply) {
             if (callback) callback(replyCode(reply));
         },
@@ -125,10 +131,10 @@ MCAccountManager::Operation MCAccountManager::codeRequest(const std::string& pat
         });
 }
 
-MCAccountManager::Operation MCAccountManager::codeErrorRequest(const std::string& path, const Json& params,
-                                                               CodeErrorCallback callback) {
-    return sessionPost(
-        path, params,
+MCAccountManager::Operation MCAccountManager::codeErrorRequest(const MCSendPermit& permit, const std::string& path,
+                                                               const Json& params, CodeErrorCallback callback) {
+    return sessionChange(
+        permit, path, params,
         [callback](const Json& reply) {
             auto result = MCBaseJsonResult::kt_instanceWithDictionary(reply);
             if (callback) callback(result->returnCode, std::nullopt);
@@ -140,20 +146,20 @@ MCAccountManager::Operation MCAccountManager::codeErrorRequest(const std::string
 
 // ---------------------------------------------------------------- sign-in
 
-MCAccountManager::Operation MCAccountManager::getValidCodeWithPhoneNum(const std::string& phone,
-                                                                       CodeCallback callback) {
+MCAccountManager::Operation MCAccountManager::getValidCodeWithPhoneNum(const MCSendPermit& permit,
+                                                                       const std::string& phone, CodeCallback callback) {
     if (!callback) return MCSentRequest::none();
-    return MCHttpUtil::postRequestJson(
-        webHostUrl("/sdm/vcode/generateCode.action"), {{"phone", phone}, {"action", "1"}},
+    return MCHttpUtil::postChangeJson(
+        permit, webHostUrl("/sdm/vcode/generateCode.action"), {{"phone", phone}, {"action", "1"}},
         [callback](const Json& reply) { callback(replyCode(reply)); },
         [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error)); });
 }
 
-MCAccountManager::Operation MCAccountManager::signinValid(const MCSigninValidParma& param,
+MCAccountManager::Operation MCAccountManager::signinValid(const MCSendPermit& permit, const MCSigninValidParma& param,
                                                           CompaniesCallback callback) {
     if (!callback) return MCSentRequest::none();
-    return MCHttpUtil::postRequestJson(
-        webHostUrl("/sdm/vcode/verifyCode.action"), kt_dictionary(param),
+    return MCHttpUtil::postChangeJson(
+        permit, webHostUrl("/sdm/vcode/verifyCode.action"), kt_dictionary(param),
         [callback](const Json& reply) {
             const Json& data = objectAt(reply, "data");
             const auto token = textAt(data, "tokenId");
@@ -175,13 +181,14 @@ MCAccountManager::Operation MCAccountManager::signinValid(const MCSigninValidPar
         [callback](const std::shared_ptr<NSError>& error) { callback(kq_codeStr(error), std::nullopt); });
 }
 
-MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::string& regId, TextCallback callback) {
+MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const MCSendPermit& permit, const std::string& regId,
+                                                                  TextCallback callback) {
     const Json params = {{"deviceId", deviceId()},        {"deviceModel", deviceModelName()},
                          {"deviceOsVersion", deviceOsVersion()}, {"product", kMCProduct},
                          {"regId", regId},                {"appVersion", kMCAppShortVersion},
                          {"deviceOsType", kMCOsType}};
-    return MCHttpUtil::postRequestJson(
-        MCHttpUtil::URLWithPath(webHostUrl("sdm"), "/web/wx/authUrl.action"), params,
+    return MCHttpUtil::postChangeJson(
+        permit, MCHttpUtil::URLWithPath(webHostUrl("sdm"), "/web/wx/authUrl.action"), params,
         KQWhileAlive(sharedInstance(), [callback](const auto& self, const Json& reply) {
             const std::string code = replyCode(reply);
             if (isMCHttpSucces(code)) self->employeeAuthUrl_ = textAt(reply, "qrUrl");
@@ -192,7 +199,8 @@ MCAccountManager::Operation MCAccountManager::loadEmployeeAuthUrl(const std::str
         });
 }
 
-MCAccountManager::Operation MCAccountManager::signin(const std::string& url, const Json& params, MCLoginType type,
+MCAccountManager::Operation MCAccountManager::signin(const MCSendPermit& permit, const std::string& url,
+                                                     const Json& params, MCLoginType type,
                                                      std::function<void(const Json&, MCAccount&)> fill,
                                                      CodeCallback callback) {
     NSHTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
@@ -205,8 +213,8 @@ MCAccountManager::Operation MCAccountManager::signin(const std::string& url, con
     const auto ended = [withinSession, generation] {
         return withinSession && MCAccount::sessionGeneration() != generation;
     };
-    return MCHttpUtil::postRequestJson(
-        url, params,
+    return MCHttpUtil::postChangeJson(
+        permit, url, params,
         [url, type, fill, callback, ended](const Json& reply) {
             if (ended()) return;
             const std::string code = replyCode(reply);
@@ -227,17 +235,19 @@ MCAccountManager::Operation MCAccountManager::signin(const std::string& url, con
         });
 }
 
-MCAccountManager::Operation MCAccountManager::bossDoSiginWithParam(const MCBossSiginParam& param,
+MCAccountManager::Operation MCAccountManager::bossDoSiginWithParam(const MCSendPermit& permit,
+                                                                   const MCBossSiginParam& param,
                                                                    CodeCallback callback) {
     return signin(
-        storeUrl("lhmc/login.action"), kt_dictionary(param), MCLoginTypeBoss,
+        permit, storeUrl("lhmc/login.action"), kt_dictionary(param), MCLoginTypeBoss,
         [](const Json& reply, MCAccount& account) {
             if (auto token = textAt(reply, "tokenId"); token && !token->empty()) account.token = token;
         },
         std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(std::function<void(bool)> callback) {
+MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(const MCSendPermit& permit,
+                                                                               std::function<void(bool)> callback) {
     auto push = MCRemotePushNotificationManager::sharedInstance();
     const auto token = push->APNSToken;
     if (!token || token->empty()) {
@@ -246,7 +256,8 @@ MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(s
     }
     if (push->unregistrationPending()) {
         // Sent once the unregistration on its way has ended (no request yet).
-        push->afterPendingUnregistration([callback] { sharedInstance()->tallwickPushRegisterLHMCCallback(callback); });
+        push->afterPendingUnregistration(
+            [permit, callback] { sharedInstance()->tallwickPushRegisterLHMCCallback(permit, callback); });
         return MCSentRequest::none();
     }
     push->registrationSent();
@@ -258,8 +269,8 @@ MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(s
                          {"appVersion", kMCAppShortVersion},
                          {"osType", kMCOsType},
                          {"userAcount", orEmpty(account->entId)}};
-    return MCHttpUtil::postRequestJson(
-        storeUrl("/wpnq/registerLHMC.action"), params,
+    return MCHttpUtil::postChangeJson(
+        permit, storeUrl("/wpnq/registerLHMC.action"), params,
         [callback](const Json& reply) {
             if (callback) callback(isMCHttpSucces(kt_returnCode(reply)));
         },
@@ -268,12 +279,13 @@ MCAccountManager::Operation MCAccountManager::tallwickPushRegisterLHMCCallback(s
         });
 }
 
-MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCallback callback) {
+MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(const MCSendPermit& permit,
+                                                                         CodeCallback callback) {
     const Json params = {{"deviceId", deviceId()},
                          {"product", kMCProduct},
                          {"entId", orEmpty(MCAccount::currentAccount()->entId)}};
     return signin(
-        storeUrl("/wxLogin/deviceLogin.action"), params, MCLoginTypeEmployee,
+        permit, storeUrl("/wxLogin/deviceLogin.action"), params, MCLoginTypeEmployee,
         [](const Json& reply, MCAccount& account) {
             account.entShortName = textAt(objectAt(reply, "companyInfo"), "short_name");
             account.adminNo = textAt(objectAt(reply, "tenant"), "adminNo");
@@ -281,12 +293,13 @@ MCAccountManager::Operation MCAccountManager::employeeSigninWithCallback(CodeCal
         std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(CodeErrorCallback callback) {
+MCAccountManager::Operation MCAccountManager::staffLoginOutWithCallback(const MCSendPermit& permit,
+                                                                        CodeErrorCallback callback) {
     if (!callback) return MCSentRequest::none();
     // The caller hears the answer even once the manager has gone.
     auto forgetAuthUrl = KQWhileAlive(sharedInstance(), [](const auto& self) { self->employeeAuthUrl_.reset(); });
-    return sessionPost(
-        "/lhmc/staffLoginOut.action", {{"product", kMCProduct}, {"deviceId", deviceId()}},
+    return sessionChange(
+        permit, "/lhmc/staffLoginOut.action", {{"product", kMCProduct}, {"deviceId", deviceId()}},
         [forgetAuthUrl, callback](const Json& reply) {
             auto result = MCBaseJsonResult::kt_instanceWithDictionary(reply);
             forgetAuthUrl();
@@ -353,9 +366,10 @@ MCAccountManager::Operation MCAccountManager::getCompanyInfoWithCallback(RecordC
     return sessionPost("/web/companyInfo/query.action", Json::object(), onReply, onFail);
 }
 
-MCAccountManager::Operation MCAccountManager::saveCompanyInofWithParam(const Json& param, CodeCallback callback) {
-    return MCHttpUtil::postRequestJson(
-        storeUrl("/web/companyInfo/update.action"), param,
+MCAccountManager::Operation MCAccountManager::saveCompanyInofWithParam(const MCSendPermit& permit, const Json& param,
+                                                                       CodeCallback callback) {
+    return MCHttpUtil::postChangeJson(
+        permit, storeUrl("/web/companyInfo/update.action"), param,
         [callback](const Json& reply) {
             if (callback) callback(replyCode(reply));
         },
@@ -370,32 +384,36 @@ MCAccountManager::Operation MCAccountManager::getCompanyBriefInfoWithCallback(
     return sessionPost("/web/catering/getTodayCouponStatistics.action", Json::object(), onReply, onFail);
 }
 
-MCAccountManager::Operation MCAccountManager::setBusinessWorkStartTime(const std::string& openTime,
+MCAccountManager::Operation MCAccountManager::setBusinessWorkStartTime(const MCSendPermit& permit,
+                                                                       const std::string& openTime,
                                                                        const std::string& closeTime,
                                                                        CodeErrorCallback callback) {
-    return codeErrorRequest("/order/setBusinessTime.action", {{"openTime", openTime}, {"closeTime", closeTime}},
+    return codeErrorRequest(permit, "/order/setBusinessTime.action", {{"openTime", openTime}, {"closeTime", closeTime}},
                             std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const std::string& status,
+MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const MCSendPermit& permit, const std::string& status,
                                                                   CodeErrorCallback callback) {
-    return codeErrorRequest("/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
+    return codeErrorRequest(permit, "/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::setBusinessWorkStartTime(const std::string& openTime,
+MCAccountManager::Operation MCAccountManager::setBusinessWorkStartTime(const MCSendPermit& permit,
+                                                                       const std::string& openTime,
                                                                        const std::string& closeTime,
                                                                        CodeCallback callback) {
-    return codeRequest("/order/setBusinessTime.action", {{"openTime", openTime}, {"closeTime", closeTime}},
+    return codeRequest(permit, "/order/setBusinessTime.action", {{"openTime", openTime}, {"closeTime", closeTime}},
                        std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const std::string& status, CodeCallback callback) {
-    return codeRequest("/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
+MCAccountManager::Operation MCAccountManager::setDeskSwitchStatus(const MCSendPermit& permit, const std::string& status,
+                                                                  CodeCallback callback) {
+    return codeRequest(permit, "/order/setDeskSwitchStatus.action", {{"status", status}}, std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::sendSuggestWithParam(const MCSendSuggestParam& param,
+MCAccountManager::Operation MCAccountManager::sendSuggestWithParam(const MCSendPermit& permit,
+                                                                   const MCSendSuggestParam& param,
                                                                    CodeCallback callback) {
-    return codeRequest("/web/catering/addFeedBack.action", kt_dictionary(param), std::move(callback));
+    return codeRequest(permit, "/web/catering/addFeedBack.action", kt_dictionary(param), std::move(callback));
 }
 
 MCAccountManager::Operation MCAccountManager::getPrintFontSetting(
@@ -428,15 +446,17 @@ MCAccountManager::Operation MCAccountManager::loadPrintFontSettingFromServer(con
 
 // ---------------------------------------------------------------- carried
 
-MCAccountManager::Operation MCAccountManager::onOrOffReturnActivityWithParm(const std::optional<std::string>& status,
+MCAccountManager::Operation MCAccountManager::onOrOffReturnActivityWithParm(const MCSendPermit& permit,
+                                                                            const std::optional<std::string>& status,
                                                                             CodeCallback callback) {
-    return codeRequest("web/catering/updateReturnCouponActivityStatus.action", {{"status", orEmpty(status)}},
+    return codeRequest(permit, "web/catering/updateReturnCouponActivityStatus.action", {{"status", orEmpty(status)}},
                        std::move(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::updateReturnCouponInfoWithParam(const MCReturnCouponParam& param,
+MCAccountManager::Operation MCAccountManager::updateReturnCouponInfoWithParam(const MCSendPermit& permit,
+                                                                              const MCReturnCouponParam& param,
                                                                               CodeCallback callback) {
-    return codeRequest("web/catering/updateReturnCouponActivity.action", kt_dictionary(param), std::move(callback));
+    return codeRequest(permit, "web/catering/updateReturnCouponActivity.action", kt_dictionary(param), std::move(callback));
 }
 
 MCAccountManager::Operation MCAccountManager::getReturnCouponTemplateWithCallback(
@@ -445,15 +465,17 @@ MCAccountManager::Operation MCAccountManager::getReturnCouponTemplateWithCallbac
     return sessionPost("/web/catering/getReturnCouponTemplate.action", Json::object(), onReply, onFail);
 }
 
-MCAccountManager::Operation MCAccountManager::savePreviewWithParam(const MCSavePreviewParam& param,
+MCAccountManager::Operation MCAccountManager::savePreviewWithParam(const MCSendPermit& permit,
+                                                                   const MCSavePreviewParam& param,
                                                                    TextCallback callback) {
-    return sessionPost("/web/catering/savePreview.action", kt_dictionary(param), textReply("previewUrl", callback),
+    return sessionChange(permit, "/web/catering/savePreview.action", kt_dictionary(param), textReply("previewUrl", callback),
                        textFail(callback));
 }
 
-MCAccountManager::Operation MCAccountManager::saveReturnCouponWebTemplateWithParam(const MCSavePreviewParam& param,
+MCAccountManager::Operation MCAccountManager::saveReturnCouponWebTemplateWithParam(const MCSendPermit& permit,
+                                                                                   const MCSavePreviewParam& param,
                                                                                    CodeCallback callback) {
-    return codeRequest("/web/catering/saveReturnCouponWebTemplate.action", kt_dictionary(param), std::move(callback));
+    return codeRequest(permit, "/web/catering/saveReturnCouponWebTemplate.action", kt_dictionary(param), std::move(callback));
 }
 
 MCAccountManager::Operation MCAccountManager::getPreviewUrlWithCallback(TextCallback callback) {
@@ -467,9 +489,10 @@ MCAccountManager::Operation MCAccountManager::getReturnCouponActivityWithCallbac
     return sessionPost("/web/catering/getReturnCouponActivity.action", Json::object(), onReply, onFail);
 }
 
-MCAccountManager::Operation MCAccountManager::changeTemplateWithParam(const std::optional<std::string>& templateId,
+MCAccountManager::Operation MCAccountManager::changeTemplateWithParam(const MCSendPermit& permit,
+                                                                      const std::optional<std::string>& templateId,
                                                                       CodeCallback callback) {
-    return codeRequest("/web/catering/updateActivityTemplate.action", {{"templateId", orEmpty(templateId)}},
+    return codeRequest(permit, "/web/catering/updateActivityTemplate.action", {{"templateId", orEmpty(templateId)}},
                        std::move(callback));
 }
 

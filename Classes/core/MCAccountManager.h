@@ -12,8 +12,14 @@
 // after a refused re-login. Each call returns what it did (MCSentRequest):
 // sent, answered already (no network), or nothing sent (nobody signed in, no
 // callback given, nothing to register).
+//
+// Every request that changes something on a server (the sign-in steps, the
+// SMS code, push registration, the staff sign-out and every save) takes a
+// send permit first (MCSendPermit): the permit of the change() it is sent
+// from, or the named unattended send.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 
@@ -61,30 +67,30 @@ public:
     const std::optional<std::string>& employeeAuthUrl() const { return employeeAuthUrl_; }
 
     // ---- sign-in and device requests --------------------------------------
-    Operation getValidCodeWithPhoneNum(const std::string& phone, CodeCallback callback);
-    Operation signinValid(const MCSigninValidParma& param, CompaniesCallback callback);
-    Operation loadEmployeeAuthUrl(const std::string& regId, TextCallback callback);
-    Operation bossDoSiginWithParam(const MCBossSiginParam& param, CodeCallback callback);
-    Operation tallwickPushRegisterLHMCCallback(std::function<void(bool)> callback);
-    Operation employeeSigninWithCallback(CodeCallback callback);
-    Operation staffLoginOutWithCallback(CodeErrorCallback callback);
+    Operation getValidCodeWithPhoneNum(const MCSendPermit& permit, const std::string& phone, CodeCallback callback);
+    Operation signinValid(const MCSendPermit& permit, const MCSigninValidParma& param, CompaniesCallback callback);
+    Operation loadEmployeeAuthUrl(const MCSendPermit& permit, const std::string& regId, TextCallback callback);
+    Operation bossDoSiginWithParam(const MCSendPermit& permit, const MCBossSiginParam& param, CodeCallback callback);
+    Operation tallwickPushRegisterLHMCCallback(const MCSendPermit& permit, std::function<void(bool)> callback);
+    Operation employeeSigninWithCallback(const MCSendPermit& permit, CodeCallback callback);
+    Operation staffLoginOutWithCallback(const MCSendPermit& permit, CodeErrorCallback callback);
 
     // ---- store requests ---------------------------------------------------
     Operation loadMerchantSettingInfo(RecordCallback<MCMerchantSettingInfo> callback);
     Operation getCompanyInfoWithCallback(RecordCallback<MCCompanyInfo> callback);
     // A plain request: no session id, no re-login.
-    Operation saveCompanyInofWithParam(const Json& param, CodeCallback callback);
+    Operation saveCompanyInofWithParam(const MCSendPermit& permit, const Json& param, CodeCallback callback);
     Operation getCompanyBriefInfoWithCallback(RecordCallback<MCCompanyBriefInfo> callback);
-    Operation setBusinessWorkStartTime(const std::string& openTime, const std::string& closeTime,
-                                       CodeErrorCallback callback);
-    Operation setDeskSwitchStatus(const std::string& status, CodeErrorCallback callback);
+    Operation setBusinessWorkStartTime(const MCSendPermit& permit, const std::string& openTime,
+                                       const std::string& closeTime, CodeErrorCallback callback);
+    Operation setDeskSwitchStatus(const MCSendPermit& permit, const std::string& status, CodeErrorCallback callback);
     // The same two with a plain (code) callback: a transport failure gives
     // its code as text, whose outcome (MCHttpUtil::outcomeOfCode) tells a
     // request that never left from one whose answer was lost.
-    Operation setBusinessWorkStartTime(const std::string& openTime, const std::string& closeTime,
-                                       CodeCallback callback);
-    Operation setDeskSwitchStatus(const std::string& status, CodeCallback callback);
-    Operation sendSuggestWithParam(const MCSendSuggestParam& param, CodeCallback callback);
+    Operation setBusinessWorkStartTime(const MCSendPermit& permit, const std::string& openTime,
+                                       const std::string& closeTime, CodeCallback callback);
+    Operation setDeskSwitchStatus(const MCSendPermit& permit, const std::string& status, CodeCallback callback);
+    Operation sendSuggestWithParam(const MCSendPermit& permit, const MCSendSuggestParam& param, CodeCallback callback);
     // The size is the integer value of "param"."fontSize" (0 when missing; -1,
     // no font, for a number past what an integer holds).
     Operation getPrintFontSetting(const std::optional<std::string>& entId,
@@ -93,14 +99,18 @@ public:
     Operation loadPrintFontSettingFromServer(const std::optional<std::string>& entId);
 
     // ---- carried for the return-coupon and report screens ------------------
-    Operation onOrOffReturnActivityWithParm(const std::optional<std::string>& status, CodeCallback callback);
-    Operation updateReturnCouponInfoWithParam(const MCReturnCouponParam& param, CodeCallback callback);
+    Operation onOrOffReturnActivityWithParm(const MCSendPermit& permit, const std::optional<std::string>& status,
+                                            CodeCallback callback);
+    Operation updateReturnCouponInfoWithParam(const MCSendPermit& permit, const MCReturnCouponParam& param,
+                                              CodeCallback callback);
     Operation getReturnCouponTemplateWithCallback(RecordCallback<MCGetReturnTemplates> callback);
-    Operation savePreviewWithParam(const MCSavePreviewParam& param, TextCallback callback);
-    Operation saveReturnCouponWebTemplateWithParam(const MCSavePreviewParam& param, CodeCallback callback);
+    Operation savePreviewWithParam(const MCSendPermit& permit, const MCSavePreviewParam& param, TextCallback callback);
+    Operation saveReturnCouponWebTemplateWithParam(const MCSendPermit& permit, const MCSavePreviewParam& param,
+                                                   CodeCallback callback);
     Operation getPreviewUrlWithCallback(TextCallback callback);
     Operation getReturnCouponActivityWithCallback(RecordCallback<MCGetReturnCouponDataInfo> callback);
-    Operation changeTemplateWithParam(const std::optional<std::string>& templateId, CodeCallback callback);
+    Operation changeTemplateWithParam(const MCSendPermit& permit, const std::optional<std::string>& templateId,
+                                      CodeCallback callback);
     Operation getAccountBalanceWithParam(const MCAccountBalanceParam& param,
                                          RecordCallback<MCAccountJournalListInfo> callback);
     // Sends only `page`; the callback gets the record, or nullptr on a
@@ -120,14 +130,20 @@ private:
     // Session request to the session's store server at `path`.
     Operation sessionPost(const std::string& path, const Json& params, std::function<void(const Json&)> onReply,
                           std::function<void(const std::shared_ptr<NSError>&)> onFail);
-    Operation codeRequest(const std::string& path, const Json& params, CodeCallback callback);
-    Operation codeErrorRequest(const std::string& path, const Json& params, CodeErrorCallback callback);
+    // The same for a change, under its permit.
+    Operation sessionChange(const MCSendPermit& permit, const std::string& path, const Json& params,
+                            std::function<void(const Json&)> onReply,
+                            std::function<void(const std::shared_ptr<NSError>&)> onFail);
+    Operation codeRequest(const MCSendPermit& permit, const std::string& path, const Json& params,
+                          CodeCallback callback);
+    Operation codeErrorRequest(const MCSendPermit& permit, const std::string& path, const Json& params,
+                               CodeErrorCallback callback);
     // Cookie-clearing login that stores the JSESSIONID of the login URL's host.
     static std::optional<std::string> sessionCookieFor(const std::string& loginUrl);
     // Signs in at `url` with the cookies of any earlier session dropped. On
     // "00" the account takes the new session id, the login type and what
     // `fill` reads from the reply, and is saved; the callback hears the code.
-    static Operation signin(const std::string& url, const Json& params, MCLoginType type,
+    static Operation signin(const MCSendPermit& permit, const std::string& url, const Json& params, MCLoginType type,
                             std::function<void(const Json& reply, MCAccount& account)> fill, CodeCallback callback);
 
     std::optional<std::string> employeeAuthUrl_;

@@ -268,7 +268,8 @@ void MCAppDelegate::applicationWillTerminate(UIApplication&) {
 }
 
 void MCAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const Bytes& token) {
-    MCRemotePushNotificationManager::sharedInstance()->registerToServer(token, [](bool) {});
+    MCRemotePushNotificationManager::sharedInstance()->registerToServer(MCUnattendedSend::pushRegistration(), token,
+                                                                        [](bool) {});
 }
 
 void MCAppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string&) {

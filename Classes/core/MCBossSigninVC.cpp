@@ -174,15 +174,18 @@ void MCBossSigninVC::getCode(UIButton&) {
         return;
     }
     startCountDown();
-    MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(
-        phone, KQWhileAlive(this, [](const auto& self, const std::string& code) {
-            if (isMCHttpSucces(code)) return;
-            std::string text = "验证码获取失败";
-            if (code == "30") text = "该手机号不是老板号";
-            else if (code == "-501") text = "亲，网络不好，请稍候重试";
-            showTextHud(text, self->view(), 0.75);
-            self->stopCountDown();
-        }));
+    auto answered = KQWhileAlive(this, [](const auto& self, const std::string& code) {
+        if (isMCHttpSucces(code)) return;
+        std::string text = "验证码获取失败";
+        if (code == "30") text = "该手机号不是老板号";
+        else if (code == "-501") text = "亲，网络不好，请稍候重试";
+        showTextHud(text, self->view(), 0.75);
+        self->stopCountDown();
+    });
+    codeOutcome_.setRepeatHarmless(true);
+    codeOutcome_.send(nullptr, nullptr, [phone, answered](const MCSendPermit& permit) {
+        return MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(permit, phone, answered);
+    });
 }
 
 void MCBossSigninVC::startCountDown() {
@@ -239,7 +242,7 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
          .label = phone,
          .send = [param, phone](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->signinValid(
-                 param, [reply, phone](const std::string& code, const Companies& companies) {
+                 reply.permit(), param, [reply, phone](const std::string& code, const Companies& companies) {
                      // The stores reach the account whether or not the screen is still there.
                      auto account = MCAccount::currentAccount();
                      account->severalCompanyInfos = companies;
@@ -293,7 +296,7 @@ void MCBossSigninVC::signinToStore(const MCChangeOutcome::Reply& reply, const st
     param.tokenId = MCAccount::currentAccount()->token;
     param.entId = store ? store->entId : std::nullopt;
     reply.next([param, phone, store](const MCChangeOutcome::Reply& reply) {
-        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [reply, phone, store](const std::string& code) {
+        return MCAccountManager::sharedInstance()->bossDoSiginWithParam(reply.permit(), param, [reply, phone, store](const std::string& code) {
             if (!isMCHttpSucces(code)) return endRefusedSignin(reply, code);
             auto account = MCAccount::currentAccount();
             account->adminNo = phone;
@@ -301,7 +304,7 @@ void MCBossSigninVC::signinToStore(const MCChangeOutcome::Reply& reply, const st
             account->entId = store ? store->entId : std::nullopt;
             account->save();
             reply.next([entId = account->entId](const MCChangeOutcome::Reply& reply) {
-                const auto sent = MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([reply, entId](bool registered) {
+                const auto sent = MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(reply.permit(), [reply, entId](bool registered) {
                     if (!registered) return reply.failed("注册消息中心失败，请稍候再试...", 2.0);
                     MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(entId);
                     refreshActivity();

@@ -58,6 +58,9 @@ struct MCChangeOutcome::State {
     Hud hud;                            // a change's busy HUD, then its message
     std::weak_ptr<ProgressHud> message; // the message shown last on the window
     std::weak_ptr<UIView> host;         // the window of the last send
+
+    // What an older step's send gets to send its change under.
+    static MCSendPermit permit() { return MCChangeOutcome::makePermit(std::nullopt); }
 };
 
 namespace {

@@ -127,6 +127,8 @@ public:
     // The screen's success; it gets the request's HUD, or nullptr when the
     // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
+    // The older steps' send: it gets the permit its manager's change asks for
+    // (MCSendPermit), as a change's send closure gets one from its reply.
     using Send = std::function<MCHttpUtil::Operation(const MCSendPermit& permit)>;
     class Reply;
     using Sender = std::function<MCHttpUtil::Operation(const Reply& reply)>;

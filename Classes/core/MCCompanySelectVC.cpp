@@ -106,17 +106,17 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
          .content = MCContentKey({{"entId", company->entId.value_or("")}}),
          .label = company->shortName.value_or(""),
          .send = [param, phone, company](const MCChangeOutcome::Reply& reply) {
-             return MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, [reply, phone, company](const std::string& code) {
+             return MCAccountManager::sharedInstance()->bossDoSiginWithParam(reply.permit(), param, [reply, phone, company](const std::string& code) {
                  if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(reply, code);
                  auto account = MCAccount::currentAccount();
                  account->adminNo = phone;
                  account->entShortName = company->shortName;
                  account->entId = company->entId;
                  account->save();
-                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply](bool registered) {
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer(reply.permit(), [reply](bool registered) {
                      if (!registered) return reply.failed("注册消息中心失败，请稍候再试");
                      MCBossSigninVC::refreshActivity();
-                     MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(nullptr);
+                     MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(reply.permit(), nullptr);
                      MCAccountManager::sharedInstance()->loadPrintFontSettingFromServer(MCAccount::currentAccount()->entId);
                      // The HUD stays: the root switch removes the whole screen.
                      MCBossSigninVC::sendProfileStep(reply, nullptr);

@@ -235,14 +235,14 @@ void MCEmployeeSigninVC::signin() {
         {.busyText = "登录中，请稍候",
          .kind = MCChangeKind::RepeatHarmless,
          .send = [](const MCChangeOutcome::Reply& reply) {
-             return MCAccountManager::sharedInstance()->employeeSigninWithCallback([reply](const std::string& code) {
+             return MCAccountManager::sharedInstance()->employeeSigninWithCallback(reply.permit(), [reply](const std::string& code) {
                  const auto& hud = reply.hud();
                  if (!isMCHttpSucces(code)) {
                      MCShowHudText(hud, code == "-501" ? "网络异常，请稍候再试" : "登录失败，请重新扫码", 0.5);
                      MCAccount::invalid();
                      return;
                  }
-                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer([reply, hud](bool registered) {
+                 MCRemotePushNotificationManager::sharedInstance()->reRegisterToServer(reply.permit(), [reply, hud](bool registered) {
                      if (!registered) {
                          if (hud) hud->setLabelText("注册消息中心失败，请稍候重新扫码");
                          MCRemotePushNotificationManager::sharedInstance()->registerAPNS();

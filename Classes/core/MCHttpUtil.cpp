@@ -111,9 +111,9 @@ void sessionExpired(Waiter w, const std::string& sentSessionId) {
         param.phone = account->adminNo;
         param.entId = account->entId;
         param.tokenId = account->token;
-        MCAccountManager::sharedInstance()->bossDoSiginWithParam(param, done);
+        MCAccountManager::sharedInstance()->bossDoSiginWithParam(MCUnattendedSend::silentRelogin(), param, done);
     } else {
-        MCAccountManager::sharedInstance()->employeeSigninWithCallback(done);
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCUnattendedSend::silentRelogin(), done);
     }
 }
 

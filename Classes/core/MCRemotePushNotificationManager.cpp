@@ -177,29 +177,30 @@ bool MCRemotePushNotificationManager::isRemoteNotificationEnable() const {
     return service.enabledRemoteNotificationTypes() != UIUserNotificationTypeNone;
 }
 
-void MCRemotePushNotificationManager::registerToServer(const Bytes& token, std::function<void(bool)> callback) {
+void MCRemotePushNotificationManager::registerToServer(const MCSendPermit& permit, const Bytes& token,
+                                                       std::function<void(bool)> callback) {
     APNSToken = tokenText(token);
     if (MCAccount::currentAccount()->loginType != MCLoginTypeNone) {
-        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(
-            [callback](bool ok) {
-                if (callback) callback(ok);
-            });
+        MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(permit, [callback](bool ok) {
+            if (callback) callback(ok);
+        });
     } else {
-        registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(*APNSToken, std::move(callback));
+        registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(permit, *APNSToken, std::move(callback));
     }
 }
 
-void MCRemotePushNotificationManager::reRegisterToServer(std::function<void(bool)> callback) {
-    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback([callback](bool ok) {
+void MCRemotePushNotificationManager::reRegisterToServer(const MCSendPermit& permit,
+                                                         std::function<void(bool)> callback) {
+    MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(permit, [callback](bool ok) {
         if (callback) callback(ok);
     });
 }
 
 void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(
-    const std::string& regId, std::function<void(bool)> callback) {
+    const MCSendPermit& permit, const std::string& regId, std::function<void(bool)> callback) {
     if (MCAccount::currentAccount()->loginType != MCLoginTypeNone) return;
     MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
-        regId, [weak = weak_from_this(), callback](const std::string& code, const std::optional<std::string>& url) {
+        permit, regId, [weak = weak_from_this(), callback](const std::string& code, const std::optional<std::string>& url) {
             auto& center = NSNotificationCenter::defaultCenter();
             if (url && !url->empty()) {
                 center.postNotificationName(kMCLoadQRUrlNotification, nullptr, {{"qr_url", *url}});
@@ -212,8 +213,8 @@ void MCRemotePushNotificationManager::registerNotificatoinToCenterAndLoadAuthURL
         });
 }
 
-MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
-    std::function<void(bool)> callback) {
+MCSentRequest MCRemotePushNotificationManager::unRegisterClient(const MCSendPermit& permit,
+                                                                std::function<void(bool)> callback) {
     if (!APNSToken || APNSToken->empty()) {
         if (callback) callback(false);
         return MCSentRequest::answered();
@@ -232,8 +233,8 @@ MCSentRequest MCRemotePushNotificationManager::unRegisterClient(
         *ended = true;
         if (auto self = weak.lock()) self->unregistrationEnded(answered);
     };
-    return MCHttpUtil::postRequestJson(
-        url, {{"product", kMCProduct}, {"regId", *APNSToken}},
+    return MCHttpUtil::postChangeJson(
+        permit, url, {{"product", kMCProduct}, {"regId", *APNSToken}},
         [callback, end](const Json& reply) {
             end(true);
             if (callback) callback(isMCHttpSucces(kt_returnCode(reply)));
@@ -293,18 +294,18 @@ void MCRemotePushNotificationManager::registerAgain(std::uint64_t round) {
     // What was pushed while the registration was gone is lost: the screens
     // read it afresh (unless the session has ended meanwhile).
     MCAccountManager::sharedInstance()->tallwickPushRegisterLHMCCallback(
-        KQWhileAlive(this, [round](const auto& self, bool ok) {
+        MCUnattendedSend::pushRegistration(), KQWhileAlive(this, [round](const auto& self, bool ok) {
             if (ok && self->lateRegistrationRound_ == round) post(kMCPushRegisteredAgainNotification);
         }));
 }
 
 MCSentRequest MCRemotePushNotificationManager::updateSendMsgSwith(
-    bool on, std::function<void(const std::string&)> callback) {
+    const MCSendPermit& permit, bool on, std::function<void(const std::string&)> callback) {
     auto account = MCAccount::currentAccount();
     const std::string url =
         MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/updateSendMsgSwitch.action");
-    return MCHttpUtil::postRequestJson(
-        url,
+    return MCHttpUtil::postChangeJson(
+        permit, url,
         {{"bizId", kq_formatedIdentifierForVendor()},
          {"product", kMCProduct},
          {"sendMsgSwitch", on ? "0" : "1"}},

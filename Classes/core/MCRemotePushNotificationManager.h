@@ -17,6 +17,7 @@
 
 #include "Classes/core/MCAuthMiMsg.h"
 #include "Classes/core/MCPushOrderScreen.h"
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Platform/Foundation/HTTPClient.h"
 #include "Platform/Foundation/Types.h"
@@ -84,14 +85,17 @@ public:
     // answer reaches the application delegate.
     void registerAPNS();
     // Stores the token; signed in: registers it with the store server;
-    // signed out: loads the authorisation URL with it.
-    void registerToServer(const Bytes& token, std::function<void(bool)> callback);
-    void reRegisterToServer(std::function<void(bool)> callback);
-    void registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(const std::string& regId,
+    // signed out: loads the authorisation URL with it. Each request here
+    // changes the server's registrations and is sent under a permit
+    // (MCSendPermit): a sign-in's change() reply, or
+    // MCUnattendedSend::pushRegistration() where no screen asks for it.
+    void registerToServer(const MCSendPermit& permit, const Bytes& token, std::function<void(bool)> callback);
+    void reRegisterToServer(const MCSendPermit& permit, std::function<void(bool)> callback);
+    void registerNotificatoinToCenterAndLoadAuthURLWithMiRegId(const MCSendPermit& permit, const std::string& regId,
                                                                std::function<void(bool)> callback);
     // No token: NO at once, nothing sent. Otherwise a plain POST (5 s) to the
     // session's store server; the callback gets whether the answer was "00".
-    MCSentRequest unRegisterClient(std::function<void(bool)> callback);
+    MCSentRequest unRegisterClient(const MCSendPermit& permit, std::function<void(bool)> callback);
     // A registration of the token and an unregistration must reach the
     // server in the order they were made: an unregistration that arrived
     // after a newer registration would leave the device with no push at all.
@@ -115,7 +119,8 @@ public:
         5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 15.0, 30.0, 60.0, 120.0, 240.0};
     // Plain POST (5 s); "sendMsgSwitch" "0" when on, "1" when off. The
     // callback gets the returnCode, or the failure's code text.
-    MCSentRequest updateSendMsgSwith(bool on, std::function<void(const std::string&)> callback);
+    MCSentRequest updateSendMsgSwith(const MCSendPermit& permit, bool on,
+                                     std::function<void(const std::string&)> callback);
     // Whether any notification type is allowed.
     bool isRemoteNotificationEnable() const;
 

@@ -65,13 +65,12 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
     // The ticket's outcome, kept for the order; the answer holds it weakly (a
     // new session drops it).
-    const auto outcome =
-        orderId && !orderId->empty() ? MCRecordOutcome::held(cloudPrintRecord(*orderId, role)) : nullptr;
+    const auto outcome = MCRecordOutcome::held(cloudPrintRecord(orderId.value_or(""), role));
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
     auto print = [orderId, terminal, role, isPrintAll, hud, quiet, answered, unanswered,
-                  weakOutcome]() -> MCHttpUtil::Operation {
+                  weakOutcome](const MCSendPermit& permit) -> MCHttpUtil::Operation {
         auto sent = MCPrintManager::sharedInstance()->printUseR7(
-            orderId, terminal, role, isPrintAll, [hud, quiet, answered, unanswered, weakOutcome](const std::string& code) {
+            permit, orderId, terminal, role, isPrintAll, [hud, quiet, answered, unanswered, weakOutcome](const std::string& code) {
                 // Lost on the way: nothing tells whether the terminal printed.
                 if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, unanswered)) return;
                 if (!quiet)
@@ -86,10 +85,6 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
         }
         return sent;
     };
-    if (!outcome) {
-        print();
-        return hud;
-    }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
     outcome->send(hud, nullptr, [print](const MCSendPermit&) { return print(); }, unanswered);

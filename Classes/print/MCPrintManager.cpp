@@ -427,9 +427,9 @@ bool MCPrintManager::isPrintConnectionEnable() const {
     return MCAccount::currentAccount()->isUseR7Print();
 }
 
-MCSentRequest MCPrintManager::printUseR7(const std::optional<std::string>& orderId,
-                                                                 const std::optional<std::string>& deviceNo, int role,
-                                                                 bool isPrintAll, CodeCallback callback) {
+MCSentRequest MCPrintManager::printUseR7(const MCSendPermit& permit, const std::optional<std::string>& orderId,
+                                         const std::optional<std::string>& deviceNo, int role, bool isPrintAll,
+                                         CodeCallback callback) {
     const auto account = MCAccount::currentAccount();
     const std::string printType = role == kMCPrinterRoleReceipt ? "0" : role == kMCPrinterRoleKitchen ? "1" : "";
     const std::string deviceName =
@@ -443,8 +443,8 @@ MCSentRequest MCPrintManager::printUseR7(const std::optional<std::string>& order
         {"authDeviceName", deviceName},
         {"authDeviceModel", account->deviceModel()},
     };
-    return MCHttpUtil::postRequestJsonNeedLogin(
-        MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/orderPrint.action"), param,
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/orderPrint.action"), param,
         [callback](const Json& reply) {
             if (callback) callback(codeText(kt_returnCode(reply)));
         },
@@ -453,15 +453,15 @@ MCSentRequest MCPrintManager::printUseR7(const std::optional<std::string>& order
         });
 }
 
-MCSentRequest MCPrintManager::updatePrintFont(std::int64_t font, CodeCallback callback) {
+MCSentRequest MCPrintManager::updatePrintFont(const MCSendPermit& permit, std::int64_t font, CodeCallback callback) {
     const auto account = MCAccount::currentAccount();
     const Json param = {
         {"entId", account->entId.value_or("")},
         {"businessParamKey", "fontSize"},
         {"businessParamValue", font},
     };
-    return MCHttpUtil::postRequestJsonNeedLogin(
-        MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/updatePrintFont.action"), param,
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, MCHttpUtil::URLWithPath(account->appNodeUrl.value_or(""), "/order/updatePrintFont.action"), param,
         [callback](const Json& reply) {
             if (callback) callback(codeText(kt_returnCode(reply)));
         },

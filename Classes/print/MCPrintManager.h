@@ -40,6 +40,7 @@
 //     with an order would meet.)
 // Only 0 means the order was printed.
 
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Classes/print/KQBLEManager.h"
 #include "Classes/print/MCPrintConnection.h"
@@ -187,11 +188,13 @@ public:
     bool isPrintConnectionEnable() const;
     // Prints the order on the store's cloud terminal; the callback gets the
     // reply's code, or the failure's code text. Nothing sent (nobody signed
-    // in): the callback is then never called.
-    MCSentRequest printUseR7(const std::optional<std::string>& orderId, const std::optional<std::string>& deviceNo, int role,
-                    bool isPrintAll, CodeCallback callback);
+    // in): the callback is then never called. A change, sent only under a
+    // permit (MCSendPermit), as is the next.
+    MCSentRequest printUseR7(const MCSendPermit& permit, const std::optional<std::string>& orderId,
+                             const std::optional<std::string>& deviceNo, int role, bool isPrintAll,
+                             CodeCallback callback);
     // Stores the kitchen font for the store on the server (not locally).
-    MCSentRequest updatePrintFont(std::int64_t font, CodeCallback callback);
+    MCSentRequest updatePrintFont(const MCSendPermit& permit, std::int64_t font, CodeCallback callback);
 
     // ---- automatic reconnection ----
     // One reconnection run with the time-out; the handler (when set) gets the

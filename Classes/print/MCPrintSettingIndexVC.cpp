@@ -507,7 +507,7 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
          .send = [font, weakManager](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              auto m = weakManager.lock();
              if (!m) return MCSentRequest::none();
-             return m->updatePrintFont(font, [reply, font, weakManager](const std::string& code) {
+             return m->updatePrintFont(reply.permit(), font, [reply, font, weakManager](const std::string& code) {
                  if (reply.unknown(code)) return;
                  // The stored font whether or not the screen still lives.
                  auto m = weakManager.lock();

@@ -116,7 +116,7 @@ void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds
          .check = [holds](MCChangeOutcome::Found found) { return MCActivityCheck::activity(found, holds); },
          .send = [param = sent.param, failed](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                 param, [reply, failed](const std::string& code) {
+                 reply.permit(), param, [reply, failed](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code == "00") return reply.happened();
                      auto self = reply.screen<UIViewController>();

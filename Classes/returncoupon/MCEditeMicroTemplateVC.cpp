@@ -595,7 +595,7 @@ void MCEditeMicroTemplateVC::sendPage() {
              .content = pageContent(),
              .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
                  return MCAccountManager::sharedInstance()->savePreviewWithParam(
-                     *param, [reply](const std::string& code, const std::optional<std::string>& previewUrl) {
+                     reply.permit(), *param, [reply](const std::string& code, const std::optional<std::string>& previewUrl) {
                          if (reply.unknown(code)) return;
                          if (!isMCHttpSucces(code)) return reply.failed(kDraftFailedText);
                          if (auto self = reply.screen<MCEditeMicroTemplateVC>()) self->previewUrl_ = previewUrl;
@@ -694,7 +694,7 @@ void MCEditeMicroTemplateVC::saveTemplate() {
              if (auto self = reply.screen<MCEditeMicroTemplateVC>())
                  publishOutcome().setSent(self->pageContent(), [self = self.get()] { return self->pageContent(); });
              return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                 *sending, [reply](const std::string& code) {
+                 reply.permit(), *sending, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code == "-2") return MCPromotionPage::showUnderReview(reply.hud());
                      if (!isMCHttpSucces(code)) return reply.failed(kSaveFailedText);

@@ -261,7 +261,7 @@ void MCPreviewReturnCouponVC::save() {
          },
          .send = [page](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
-                 page, [reply](const std::string& code) {
+                 reply.permit(), page, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (isMCHttpSucces(code)) return reply.happened();
                      if (code != "-2") return reply.failed(kPublishFailedText);
@@ -335,7 +335,7 @@ void MCPreviewReturnCouponVC::isOpen() {
                  found, [shown](const MCReturnCouponInfo& activity) { return activity.showMicroweb.value_or("0") == shown; });
          },
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param, [reply](const std::string& code) {
+             return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(reply.permit(), param, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (isMCHttpSucces(code))
                      reply.happened();

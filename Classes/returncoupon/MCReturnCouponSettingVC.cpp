@@ -402,7 +402,7 @@ void MCReturnCouponSettingVC::switchActivity(bool start) {
          },
          .send = [start, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(
-                 status, [reply, start](const std::string& code) {
+                 reply.permit(), status, [reply, start](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code == "00") return reply.happened();
                      // The HUD goes whether or not the screen still lives.
@@ -488,7 +488,7 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
          },
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(
-                 param, [reply](const std::string& code) {
+                 reply.permit(), param, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code == "00") return reply.happened();
                      // The HUD goes whether or not the screen still lives.

@@ -189,7 +189,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
          // chosen, as this screen loads it.
          .check = [chosen](MCChangeOutcome::Found found) { return MCActivityCheck::chosenTemplate(found, chosen); },
          .send = [chosen](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCAccountManager::sharedInstance()->changeTemplateWithParam(chosen, [reply](const std::string& code) {
+             return MCAccountManager::sharedInstance()->changeTemplateWithParam(reply.permit(), chosen, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (isMCHttpSucces(code))
                      reply.happened();

@@ -184,7 +184,7 @@ void MCAdviceVC::submitAdvice() {
          .contentNow = [this] { return MCContentKey({{"content", textView_->text()}}); },
          .label = content,
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCAccountManager::sharedInstance()->sendSuggestWithParam(param, [reply](const std::string& code) {
+             return MCAccountManager::sharedInstance()->sendSuggestWithParam(reply.permit(), param, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (code == "00")
                      reply.happened();

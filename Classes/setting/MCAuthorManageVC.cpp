@@ -411,7 +411,7 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
          .send = [sending, contentNow, record = updateRecord_](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const MCAuthorizedDevice sent = *sending;
              MCRecordOutcome::of(record).setSent(deviceContent(sent), contentNow, sent.deviceName.value_or(""));
-             return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(sent, [reply](const std::string& code) {
+             return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(reply.permit(), sent, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCAuthorManageVC>();
                  if (code == "00") {
@@ -508,7 +508,7 @@ void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& d
              });
          }),
          .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(id, [reply](const std::string& code) {
+             return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(reply.permit(), id, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCAuthorManageVC>();
                  if (code == "00") {

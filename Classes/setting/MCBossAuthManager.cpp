@@ -92,41 +92,37 @@ MCBossAuthManager::Operation MCBossAuthManager::getAllAuthorisedDevicesWithCallb
         });
 }
 
-MCBossAuthManager::Operation MCBossAuthManager::removeAuthorisedDeviceByAuthId(const std::optional<std::string>& authId,
+MCBossAuthManager::Operation MCBossAuthManager::change(const MCSendPermit& permit, const std::string& path,
+                                                       const Json& params, CodeCallback callback) {
+    const std::string url = MCHttpUtil::URLWithPath(MCAccount::currentAccount()->appNodeUrl.value_or(""), path);
+    return MCHttpUtil::postChangeJsonNeedLogin(
+        permit, url, params,
+        [callback](const Json& reply) {
+            if (callback) callback(replyCode(reply));
+        },
+        [callback](const std::shared_ptr<NSError>& error) {
+            if (callback) callback(kq_codeStr(error));
+        },
+        kTimeout);
+}
+
+MCBossAuthManager::Operation MCBossAuthManager::removeAuthorisedDeviceByAuthId(const MCSendPermit& permit,
+                                                                               const std::optional<std::string>& authId,
                                                                                CodeCallback callback) {
-    return post(
-        "/lhmc/cancelAuth.action", {{"authId", text(authId)}},
-        [callback](const Json& reply) {
-            if (callback) callback(replyCode(reply));
-        },
-        [callback](const std::string& code) {
-            if (callback) callback(code);
-        });
+    return change(permit, "/lhmc/cancelAuth.action", {{"authId", text(authId)}}, std::move(callback));
 }
 
-MCBossAuthManager::Operation MCBossAuthManager::motifyAuthorisedDevice(const MCAuthorizedDevice& device,
+MCBossAuthManager::Operation MCBossAuthManager::motifyAuthorisedDevice(const MCSendPermit& permit,
+                                                                       const MCAuthorizedDevice& device,
                                                                        CodeCallback callback) {
-    return post(
-        "/lhmc/updateAuth.action", deviceParams(device),
-        [callback](const Json& reply) {
-            if (callback) callback(replyCode(reply));
-        },
-        [callback](const std::string& code) {
-            if (callback) callback(code);
-        });
+    return change(permit, "/lhmc/updateAuth.action", deviceParams(device), std::move(callback));
 }
 
-MCBossAuthManager::Operation MCBossAuthManager::authorDevice(const MCAuthorizedDevice& device,
+MCBossAuthManager::Operation MCBossAuthManager::authorDevice(const MCSendPermit& permit,
+                                                             const MCAuthorizedDevice& device,
                                                              const std::optional<std::string>& regId,
                                                              CodeCallback callback) {
     Json params = deviceParams(device);
     params["regId"] = text(regId);
-    return post(
-        "/lhmc/authConfirm.action", params,
-        [callback](const Json& reply) {
-            if (callback) callback(replyCode(reply));
-        },
-        [callback](const std::string& code) {
-            if (callback) callback(code);
-        });
+    return change(permit, "/lhmc/authConfirm.action", params, std::move(callback));
 }

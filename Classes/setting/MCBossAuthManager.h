@@ -8,8 +8,11 @@
 // network, "-999" after a failed silent re-login). Nothing is sent, and no
 // block runs, while nobody is signed in (the call returns NothingSent) or
 // after a refused re-login. Rights
-// and names always go out as texts; a missing field goes out empty.
+// and names always go out as texts; a missing field goes out empty. The
+// three changes (a grant, a device's rights, a removal) are sent only under
+// a send permit (MCSendPermit, from a change()'s reply).
 
+#include "Classes/core/MCSendPermit.h"
 #include "Classes/core/MCSentRequest.h"
 #include "Classes/setting/MCAuthorizedDevice.h"
 #include "Platform/Foundation/HTTPClient.h"
@@ -37,14 +40,19 @@ public:
     Operation getAuthDeviceInfoWithAuthId(const std::optional<std::string>& authId,
                                           const std::optional<std::string>& regId, DeviceInfoCallback callback);
     Operation getAllAuthorisedDevicesWithCallback(DeviceListCallback callback);
-    Operation removeAuthorisedDeviceByAuthId(const std::optional<std::string>& authId, CodeCallback callback);
-    Operation motifyAuthorisedDevice(const MCAuthorizedDevice& device, CodeCallback callback);
-    Operation authorDevice(const MCAuthorizedDevice& device, const std::optional<std::string>& regId,
-                           CodeCallback callback);
+    Operation removeAuthorisedDeviceByAuthId(const MCSendPermit& permit, const std::optional<std::string>& authId,
+                                             CodeCallback callback);
+    Operation motifyAuthorisedDevice(const MCSendPermit& permit, const MCAuthorizedDevice& device,
+                                     CodeCallback callback);
+    Operation authorDevice(const MCSendPermit& permit, const MCAuthorizedDevice& device,
+                           const std::optional<std::string>& regId, CodeCallback callback);
 
     static constexpr double kTimeout = 40.0;
 
 private:
     Operation post(const std::string& path, const Json& params, std::function<void(const Json&)> onReply,
                    std::function<void(const std::string& code)> onFail);
+    // A change: the same, under the permit.
+    Operation change(const MCSendPermit& permit, const std::string& path, const Json& params,
+                     CodeCallback callback);
 };

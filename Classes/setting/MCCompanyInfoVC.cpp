@@ -311,7 +311,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
              // A saved name reaches the account whether or not the screen is
              // still there.
              auto op = MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-                 params, [reply, name = sent[0], keeping](const std::string& code) {
+                 reply.permit(), params, [reply, name = sent[0], keeping](const std::string& code) {
                      if (reply.unknown(code)) return;
                      MCKeptCreations::forget(keeping.record, keeping.content);
                      if (code != "00") {

@@ -316,7 +316,7 @@ void MCEmployeeSettingVC::signout() {
         // the old root's HUDs with it).
         showChangeHud("正在退出登录，请稍候...", self->view());
         MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
-            [](const std::optional<std::string>&, const std::optional<std::string>&) {
+            MCUnattendedSend::staffSignOut(), [](const std::optional<std::string>&, const std::optional<std::string>&) {
                 MCAccount::invalidNeedSendSignoutNotification(true);
             });
     });

@@ -257,7 +257,7 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
          },
          .check = checkGranted(sending.idStr.value_or("")),
          .send = [sending, regId](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCBossAuthManager::sharedInstance()->authorDevice(sending, regId, [reply](const std::string& code) {
+             return MCBossAuthManager::sharedInstance()->authorDevice(reply.permit(), sending, regId, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (isMCHttpSucces(code))
                      reply.happened();

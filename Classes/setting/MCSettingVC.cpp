@@ -455,7 +455,7 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
              return info.deskSwitchStatus == std::optional<std::string>(status);
          }),
          .send = [on, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return MCAccountManager::sharedInstance()->setDeskSwitchStatus(status, [reply, on](const std::string& code) {
+             return MCAccountManager::sharedInstance()->setDeskSwitchStatus(reply.permit(), status, [reply, on](const std::string& code) {
                  if (reply.unknown(code)) return;
                  if (code != "00") return reply.failed("保存信息失败", kFailureSeconds);
                  // A saved switch reaches the account whether or not the
@@ -560,7 +560,7 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
                                            open + "-" + close);
              settingSentHours() = {MCAccount::sessionGeneration(), open, close};
              return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
-                 open, close, [reply, open, close](const std::string& code) {
+                 reply.permit(), open, close, [reply, open, close](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code != "00") return reply.failed("保存信息失败", kFailureSeconds);
                      // Saved hours reach the account whether or not the
@@ -601,7 +601,7 @@ void MCSettingVC::signOutButtonClickedAction() {
     auto hud = showChangeHud("正在退出登录，请稍候...", view());
     changeHud_ = hud;
     MCAccountManager::sharedInstance()->staffLoginOutWithCallback(
-        [hud](const std::optional<std::string>&, const std::optional<std::string>&) {
+        MCUnattendedSend::staffSignOut(), [hud](const std::optional<std::string>&, const std::optional<std::string>&) {
             if (hud) hud->hide(true);
             MCAccount::invalidNeedSendSignoutNotification(true);
         });

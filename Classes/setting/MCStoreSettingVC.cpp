@@ -102,7 +102,7 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
          .label = item.title,
          .send = [row, on](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
-                 on, [reply, row, on](const std::string& code) {
+                 reply.permit(), on, [reply, row, on](const std::string& code) {
                      if (reply.unknown(code)) return;
                      if (code != "00") return reply.failed("保存信息失败，请稍后再试");
                      // A saved switch reaches the account whether or not the

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "Tests/support/SendPermitForTesting.h"
 
 void report(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -43,14 +44,14 @@ void signInBoss(const DemoBoss& boss, std::function<void()> signedIn,
     valid.code = boss.smsCode;
     valid.action = std::string("1");
     MCAccountManager::sharedInstance()->signinValid(
-        valid, [boss, signedIn, failed](const std::string& code, const auto&) {
+        MCSendPermitForTesting::permit(), valid, [boss, signedIn, failed](const std::string& code, const auto&) {
             if (code != "00") return failed(SignInStep::Verification, code);
             MCBossSiginParam login;
             login.phone = boss.phone;
             login.entId = boss.entId;
             login.tokenId = MCAccount::currentAccount()->token;
             MCAccountManager::sharedInstance()->bossDoSiginWithParam(
-                login, [boss, signedIn, failed](const std::string& code2) {
+                MCSendPermitForTesting::permit(), login, [boss, signedIn, failed](const std::string& code2) {
                     if (code2 != "00") return failed(SignInStep::Login, code2);
                     auto account = MCAccount::currentAccount();
                     account->adminNo = boss.phone;

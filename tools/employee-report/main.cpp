@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
         account->entId = store_.entId;
         account->appNodeUrl = store_.nodeUrl.empty() ? BuildSettings::webHost() + "/s1/" : store_.nodeUrl;
         account->save();
-        MCAccountManager::sharedInstance()->employeeSigninWithCallback([this](const std::string& code) {
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [this](const std::string& code) {
             if (code != "00") {
                 std::printf("the device login answered %s\n", code.c_str());
                 std::fflush(stdout);

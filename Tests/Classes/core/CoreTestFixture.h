@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include "Tests/support/SendPermitForTesting.h"
 
 class CoreTest : public ::testing::Test {
 protected:
@@ -58,7 +59,7 @@ protected:
         valid.action = "1";
         std::optional<std::string> verifyCode;
         MCAccountManager::sharedInstance()->signinValid(
-            valid, [&](const std::string& code, const auto&) { verifyCode = code; });
+            MCSendPermitForTesting::permit(), valid, [&](const std::string& code, const auto&) { verifyCode = code; });
         if (!testenv::runUntil([&] { return verifyCode.has_value(); }) || verifyCode != "00") {
             ADD_FAILURE() << "SMS verification answered " << verifyCode.value_or("nothing");
             return false;
@@ -69,7 +70,7 @@ protected:
         login.entId = entId;
         login.tokenId = account->token;
         std::optional<std::string> loginCode;
-        MCAccountManager::sharedInstance()->bossDoSiginWithParam(login, [&](const std::string& code) { loginCode = code; });
+        MCAccountManager::sharedInstance()->bossDoSiginWithParam(MCSendPermitForTesting::permit(), login, [&](const std::string& code) { loginCode = code; });
         if (!testenv::runUntil([&] { return loginCode.has_value(); }) || loginCode != "00") {
             ADD_FAILURE() << "boss login answered " << loginCode.value_or("nothing");
             return false;

@@ -18,6 +18,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
 #include <optional>
+#include "Tests/support/SendPermitForTesting.h"
 
 using MCAccountManagerTest = CoreTest;
 
@@ -34,9 +35,9 @@ bool waitFor(const std::optional<T>& v) {
 // ---------------------------------------------------------------- SMS code
 
 TEST_F(MCAccountManagerTest, SmsCodeGoesToTheWebHostAndNeedsACallback) {
-    EXPECT_EQ(manager()->getValidCodeWithPhoneNum(StoreSim::kOneStoreBossPhone, nullptr), nullptr);
+    EXPECT_EQ(manager()->getValidCodeWithPhoneNum(MCSendPermitForTesting::permit(), StoreSim::kOneStoreBossPhone, nullptr), nullptr);
     std::optional<std::string> code;
-    manager()->getValidCodeWithPhoneNum(StoreSim::kOneStoreBossPhone, [&](const std::string& c) {
+    manager()->getValidCodeWithPhoneNum(MCSendPermitForTesting::permit(), StoreSim::kOneStoreBossPhone, [&](const std::string& c) {
         EXPECT_TRUE(MainQueue::isMainThread());
         code = c;
     });
@@ -61,7 +62,7 @@ TEST_F(MCAccountManagerTest, VerificationStoresTokenAndTheLastStoresServer) {
     p.action = "1";
     std::optional<std::string> code;
     std::optional<std::vector<std::shared_ptr<MCBossCompany>>> stores;
-    manager()->signinValid(p, [&](const std::string& c, const auto& s) {
+    manager()->signinValid(MCSendPermitForTesting::permit(), p, [&](const std::string& c, const auto& s) {
         stores = s;
         code = c;
     });
@@ -87,7 +88,7 @@ TEST_F(MCAccountManagerTest, VerificationStoresTokenAndTheLastStoresServer) {
     login.entId = "E2001";
     login.tokenId = a->token;
     std::optional<std::string> loginCode;
-    manager()->bossDoSiginWithParam(login, [&](const std::string& c) { loginCode = c; });
+    manager()->bossDoSiginWithParam(MCSendPermitForTesting::permit(), login, [&](const std::string& c) { loginCode = c; });
     ASSERT_TRUE(waitFor(loginCode));
     EXPECT_EQ(*loginCode, "00");
     EXPECT_EQ(sim->requestsTo("/lhmc/login.action").at(0)["node"], "/s3");
@@ -101,7 +102,7 @@ TEST_F(MCAccountManagerTest, AFailedVerificationStillResetsTheSession) {
     p.action = "1";
     std::optional<std::string> code;
     bool hadStores = true;
-    manager()->signinValid(p, [&](const std::string& c, const auto& s) {
+    manager()->signinValid(MCSendPermitForTesting::permit(), p, [&](const std::string& c, const auto& s) {
         hadStores = s.has_value();
         code = c;
     });
@@ -125,7 +126,7 @@ TEST_F(MCAccountManagerTest, AServerAddressThatIsNotHttpIsNeverUsed) {
         p.phone = StoreSim::kOneStoreBossPhone;
         p.code = StoreSim::kOneStoreBossSmsCode;
         std::optional<std::string> code;
-        manager()->signinValid(p, [&](const std::string& c, const auto&) { code = c; });
+        manager()->signinValid(MCSendPermitForTesting::permit(), p, [&](const std::string& c, const auto&) { code = c; });
         ASSERT_TRUE(waitFor(code)) << url;
         auto a = MCAccount::currentAccount();
         EXPECT_EQ(a->token, "T") << url;
@@ -172,7 +173,7 @@ TEST_F(MCAccountManagerTest, BossLoginAnswers) {
         p.entId = "E1001";
         p.tokenId = before->token;
         std::optional<std::string> code;
-        manager()->bossDoSiginWithParam(p, [&](const std::string& got) { code = got; });
+        manager()->bossDoSiginWithParam(MCSendPermitForTesting::permit(), p, [&](const std::string& got) { code = got; });
         ASSERT_TRUE(waitFor(code)) << c.name;
         EXPECT_EQ(*code, c.code) << c.name;
         auto after = MCAccount::currentAccount();
@@ -186,7 +187,7 @@ TEST_F(MCAccountManagerTest, BossLoginAnswers) {
         sim->overridePath("/lhmc/login.action", {{"status", status}, {"returnCode", "00"}});
         std::optional<std::string> code;
         MCBossSiginParam p;
-        manager()->bossDoSiginWithParam(p, [&](const std::string& got) { code = got; });
+        manager()->bossDoSiginWithParam(MCSendPermitForTesting::permit(), p, [&](const std::string& got) { code = got; });
         ASSERT_TRUE(waitFor(code));
         EXPECT_EQ(*code, expected);
     }
@@ -199,14 +200,14 @@ TEST_F(MCAccountManagerTest, DeviceLoginAfterAuthorisation) {
     a->save();
 
     std::optional<std::string> code;
-    manager()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+    manager()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "02"); // not authorised yet
     EXPECT_EQ(MCAccount::currentAccount()->loginType, MCLoginTypeNone);
 
     sim->authoriseDevice(MCAccountManager::deviceId(), "E1001");
     code.reset();
-    manager()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+    manager()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     auto after = MCAccount::currentAccount();
@@ -226,18 +227,18 @@ TEST_F(MCAccountManagerTest, StaffSignOutEndsTheServerSessionAndForgetsTheAuthor
     a->appNodeUrl = sim->nodeUrl("s1");
     a->save();
     std::optional<std::string> url;
-    manager()->loadEmployeeAuthUrl("abc", [&](const std::string&, const std::optional<std::string>& u) {
+    manager()->loadEmployeeAuthUrl(MCSendPermitForTesting::permit(), "abc", [&](const std::string&, const std::optional<std::string>& u) {
         url = u.value_or("");
     });
     ASSERT_TRUE(waitFor(url));
     ASSERT_TRUE(manager()->employeeAuthUrl());
     std::optional<std::string> code;
-    manager()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+    manager()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
 
-    EXPECT_EQ(manager()->staffLoginOutWithCallback(nullptr), nullptr);
+    EXPECT_EQ(manager()->staffLoginOutWithCallback(MCSendPermitForTesting::permit(), nullptr), nullptr);
     std::optional<std::optional<std::string>> got, text;
-    manager()->staffLoginOutWithCallback([&](const auto& c, const auto& t) {
+    manager()->staffLoginOutWithCallback(MCSendPermitForTesting::permit(), [&](const auto& c, const auto& t) {
         text = t;
         got = c;
     });
@@ -255,12 +256,12 @@ TEST_F(MCAccountManagerTest, PushRegistrationNeedsAToken) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->clearRequests();
     std::optional<bool> ok;
-    EXPECT_EQ(manager()->tallwickPushRegisterLHMCCallback([&](bool b) { ok = b; }), nullptr);
+    EXPECT_EQ(manager()->tallwickPushRegisterLHMCCallback(MCSendPermitForTesting::permit(), [&](bool b) { ok = b; }), nullptr);
     ASSERT_TRUE(ok.has_value());
     EXPECT_FALSE(*ok);
     EXPECT_TRUE(sim->requests().empty());
 
-    MCRemotePushNotificationManager::sharedInstance()->registerToServer(Bytes{0x0a, 0xff, 0x10},
+    MCRemotePushNotificationManager::sharedInstance()->registerToServer(MCSendPermitForTesting::permit(), Bytes{0x0a, 0xff, 0x10},
                                                                         [&](bool b) { ok = b; });
     ok.reset();
     ASSERT_TRUE(waitFor(ok));
@@ -279,7 +280,7 @@ TEST_F(MCAccountManagerTest, PushRegistrationNeedsAToken) {
 
     sim->overridePath("/wpnq/registerLHMC.action", {{"returnCode", "01"}});
     ok.reset();
-    manager()->tallwickPushRegisterLHMCCallback([&](bool b) { ok = b; });
+    manager()->tallwickPushRegisterLHMCCallback(MCSendPermitForTesting::permit(), [&](bool b) { ok = b; });
     ASSERT_TRUE(waitFor(ok));
     EXPECT_FALSE(*ok);
 }
@@ -289,7 +290,7 @@ TEST_F(MCAccountManagerTest, AuthorisationUrlKeepsTheLastGoodOne) {
     std::optional<std::string> url;
     auto load = [&] {
         code.reset();
-        manager()->loadEmployeeAuthUrl("0aff10", [&](const std::string& c, const std::optional<std::string>& u) {
+        manager()->loadEmployeeAuthUrl(MCSendPermitForTesting::permit(), "0aff10", [&](const std::string& c, const std::optional<std::string>& u) {
             url = u;
             code = c;
         });
@@ -322,7 +323,7 @@ TEST_F(MCAccountManagerTest, AlertSwitchAndUnregistrationArePlainFiveSecondReque
     ASSERT_TRUE(signInOneStoreBoss());
     auto push = MCRemotePushNotificationManager::sharedInstance();
     std::optional<std::string> code;
-    push->updateSendMsgSwith(true, [&](const std::string& c) { code = c; });
+    push->updateSendMsgSwith(MCSendPermitForTesting::permit(), true, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     auto req = sim->requestsTo("/order/updateSendMsgSwitch.action").at(0);
@@ -330,12 +331,12 @@ TEST_F(MCAccountManagerTest, AlertSwitchAndUnregistrationArePlainFiveSecondReque
     EXPECT_TRUE(req["sessionId"].is_null());
 
     std::optional<bool> ok;
-    EXPECT_EQ(push->unRegisterClient([&](bool b) { ok = b; }), nullptr); // no token
+    EXPECT_EQ(push->unRegisterClient(MCSendPermitForTesting::permit(), [&](bool b) { ok = b; }), nullptr); // no token
     EXPECT_EQ(ok, false);
 
     sim->overridePath("/order/updateSendMsgSwitch.action", {{"delayMs", 60000}});
     code.reset();
-    push->updateSendMsgSwith(false, [&](const std::string& c) { code = c; });
+    push->updateSendMsgSwith(MCSendPermitForTesting::permit(), false, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo("/order/updateSendMsgSwitch.action").size() == 2; }));
     EXPECT_EQ(sim->requestsTo("/order/updateSendMsgSwitch.action")[1]["params"]["sendMsgSwitch"], "1");
     testenv::advance(5.1);
@@ -385,27 +386,27 @@ TEST_F(MCAccountManagerTest, StoreRequestsSendTheirParametersAndMapTheirReplies)
         {"/web/catering/getTodayCouponStatistics.action", Json::object(),
          [&](auto done) { m->getCompanyBriefInfoWithCallback([=, &brief](const std::string& c, const auto& r) { brief = r; done(c); }); }},
         {"/order/setBusinessTime.action", {{"openTime", "08:30"}, {"closeTime", "21:00"}},
-         [&](auto done) { m->setBusinessWorkStartTime("08:30", "21:00", [=](const auto& c, const auto&) { done(c.value_or("none")); }); }},
+         [&](auto done) { m->setBusinessWorkStartTime(MCSendPermitForTesting::permit(), "08:30", "21:00", [=](const auto& c, const auto&) { done(c.value_or("none")); }); }},
         {"/order/setDeskSwitchStatus.action", {{"status", "0"}},
-         [&](auto done) { m->setDeskSwitchStatus("0", [=](const auto& c, const auto&) { done(c.value_or("none")); }); }},
+         [&](auto done) { m->setDeskSwitchStatus(MCSendPermitForTesting::permit(), "0", [=](const auto& c, const auto&) { done(c.value_or("none")); }); }},
         {"/web/catering/addFeedBack.action", {{"entId", "E1001"}, {"product", "lhmc"}, {"content", "出菜快一点"}},
-         [&](auto done) { m->sendSuggestWithParam(suggest, done); }},
+         [&](auto done) { m->sendSuggestWithParam(MCSendPermitForTesting::permit(), suggest, done); }},
         {"/web/catering/updateReturnCouponActivityStatus.action", {{"status", "2"}},
-         [&](auto done) { m->onOrOffReturnActivityWithParm("2", done); }},
+         [&](auto done) { m->onOrOffReturnActivityWithParm(MCSendPermitForTesting::permit(), "2", done); }},
         {"/web/catering/updateReturnCouponActivity.action", {{"deadlineDay", "30"}},
-         [&](auto done) { m->updateReturnCouponInfoWithParam(rc, done); }},
+         [&](auto done) { m->updateReturnCouponInfoWithParam(MCSendPermitForTesting::permit(), rc, done); }},
         {"/web/catering/getReturnCouponTemplate.action", Json::object(),
          [&](auto done) { m->getReturnCouponTemplateWithCallback([=, &templates](const std::string& c, const auto& r) { templates = r; done(c); }); }},
         {"/web/catering/savePreview.action", {{"templateId", "T2"}, {"news", "[]"}},
-         [&](auto done) { m->savePreviewWithParam(sp, [=, &previewUrl](const std::string& c, const auto& u) { previewUrl = u; done(c); }); }},
+         [&](auto done) { m->savePreviewWithParam(MCSendPermitForTesting::permit(), sp, [=, &previewUrl](const std::string& c, const auto& u) { previewUrl = u; done(c); }); }},
         {"/web/catering/saveReturnCouponWebTemplate.action", {{"templateId", "T2"}, {"news", "[]"}},
-         [&](auto done) { m->saveReturnCouponWebTemplateWithParam(sp, done); }},
+         [&](auto done) { m->saveReturnCouponWebTemplateWithParam(MCSendPermitForTesting::permit(), sp, done); }},
         {"/web/catering/getPreviewUrl.action", Json::object(),
          [&](auto done) { m->getPreviewUrlWithCallback([=, &previewUrl2](const std::string& c, const auto& u) { previewUrl2 = u; done(c); }); }},
         {"/web/catering/getReturnCouponActivity.action", Json::object(),
          [&](auto done) { m->getReturnCouponActivityWithCallback([=, &page](const std::string& c, const auto& r) { page = r; done(c); }); }},
         {"/web/catering/updateActivityTemplate.action", {{"templateId", "T2"}},
-         [&](auto done) { m->changeTemplateWithParam("T2", done); }},
+         [&](auto done) { m->changeTemplateWithParam(MCSendPermitForTesting::permit(), "T2", done); }},
         {"/order/queryAccountJournal.action", {{"entId", "E1001"}, {"page", "2"}},
          [&](auto done) { m->getAccountBalanceWithParam(bal, [=, &journal](const std::string& c, const auto& r) { journal = r; done(c); }); }},
         // Only the page, even though the record holds a store id.
@@ -553,7 +554,7 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateIsAPlainRequest) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->clearRequests();
     std::optional<std::string> code;
-    manager()->saveCompanyInofWithParam({{"entId", "E1001"}, {"tel", "5550000"}}, [&](const std::string& c) { code = c; });
+    manager()->saveCompanyInofWithParam(MCSendPermitForTesting::permit(), {{"entId", "E1001"}, {"tel", "5550000"}}, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     EXPECT_TRUE(sim->requests()[0]["sessionId"].is_null());
@@ -562,7 +563,7 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateIsAPlainRequest) {
     // Its "111" reaches the callback: no re-login.
     sim->overridePath("/web/companyInfo/update.action", {{"returnCode", "111"}});
     code.reset();
-    manager()->saveCompanyInofWithParam({{"entId", "E1001"}}, [&](const std::string& c) { code = c; });
+    manager()->saveCompanyInofWithParam(MCSendPermitForTesting::permit(), {{"entId", "E1001"}}, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "111");
     EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
@@ -594,7 +595,7 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateCarriesTheSessionCookieAfterA
 
         sim->clearRequests();
         std::optional<std::string> code;
-        manager()->saveCompanyInofWithParam({{"entId", "E1001"}, {"tel", std::string("555") + (c.cookieFileLost ? "2" : "1")}},
+        manager()->saveCompanyInofWithParam(MCSendPermitForTesting::permit(), {{"entId", "E1001"}, {"tel", std::string("555") + (c.cookieFileLost ? "2" : "1")}},
                                             [&](const std::string& got) { code = got; });
         ASSERT_TRUE(waitFor(code));
         EXPECT_EQ(*code, c.code);
@@ -612,7 +613,7 @@ TEST_F(MCAccountManagerTest, FailuresReachTheCallbacksInTheirOwnForms) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->overridePath("/order/setDeskSwitchStatus.action", {{"status", 500}});
     std::optional<std::optional<std::string>> code, text;
-    manager()->setDeskSwitchStatus("1", [&](const auto& c, const auto& t) {
+    manager()->setDeskSwitchStatus(MCSendPermitForTesting::permit(), "1", [&](const auto& c, const auto& t) {
         text = t;
         code = c;
     });
@@ -625,7 +626,7 @@ TEST_F(MCAccountManagerTest, FailuresReachTheCallbacksInTheirOwnForms) {
     // "-999" for the others.
     sim->overridePath("/order/setBusinessTime.action", {{"returnCode", "111"}});
     code.reset();
-    manager()->setBusinessWorkStartTime("09:00", "21:00", [&](const auto& c, const auto& t) {
+    manager()->setBusinessWorkStartTime(MCSendPermitForTesting::permit(), "09:00", "21:00", [&](const auto& c, const auto& t) {
         text = t;
         code = c;
     });
@@ -655,8 +656,8 @@ TEST_F(MCAccountManagerTest, WithoutASessionStoreRequestsSendNothingAndNeverAnsw
     int answers = 0;
     auto m = manager();
     EXPECT_EQ(m->loadMerchantSettingInfo([&](const auto&, const auto&) { ++answers; }), nullptr);
-    EXPECT_EQ(m->setDeskSwitchStatus("1", [&](const auto&, const auto&) { ++answers; }), nullptr);
-    EXPECT_EQ(m->staffLoginOutWithCallback([&](const auto&, const auto&) { ++answers; }), nullptr);
+    EXPECT_EQ(m->setDeskSwitchStatus(MCSendPermitForTesting::permit(), "1", [&](const auto&, const auto&) { ++answers; }), nullptr);
+    EXPECT_EQ(m->staffLoginOutWithCallback(MCSendPermitForTesting::permit(), [&](const auto&, const auto&) { ++answers; }), nullptr);
     EXPECT_EQ(m->getPrintFontSetting("E1001", [&](const auto&, auto) { ++answers; }), nullptr);
     MCAccountBalanceParam p;
     EXPECT_EQ(m->getAccountBalanceNewWithParam(p, [&](const auto&) { ++answers; }), nullptr);
@@ -680,7 +681,7 @@ TEST_F(MCAccountManagerTest, TheLastMatchingSessionCookieGivesTheSessionId) {
     p.entId = "E1001";
     p.tokenId = token;
     std::optional<std::string> code;
-    manager()->bossDoSiginWithParam(p, [&](const std::string& c) { code = c; });
+    manager()->bossDoSiginWithParam(MCSendPermitForTesting::permit(), p, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     ASSERT_EQ(NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies().size(), 2u);

@@ -32,7 +32,7 @@ MCHttpUtil::Operation sendCode(const MCChangeOutcome::Reply& reply) {
     param.phone = std::string(StoreSim::kOneStoreBossPhone);
     param.code = std::string(StoreSim::kOneStoreBossSmsCode);
     param.action = "1";
-    return MCAccountManager::sharedInstance()->signinValid(param, [reply](const std::string& code, const auto&) {
+    return MCAccountManager::sharedInstance()->signinValid(reply.permit(), param, [reply](const std::string& code, const auto&) {
         if (reply.unknown(code)) return;
         if (code == "00")
             reply.happened();

@@ -591,6 +591,58 @@ TEST_F(MCHttpUtilTest, AChangeIsHeldAgainstTheKindItsPathIsListedWith) {
     }
 }
 
+// The changes whose managers take a send permit, as those managers address
+// them (with or without a leading "/", under the store's node or the web
+// host's folder): sent without a permit, each is refused and never reaches
+// the server, whether as a session request or a plain one.
+TEST_F(MCHttpUtilTest, TheChangesMovedToThePermitAreNotSentWithoutIt) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    sim->clearRequests();
+    const std::vector<std::string> paths = {
+        "/lhmc/authConfirm.action",
+        "/lhmc/updateAuth.action",
+        "/lhmc/cancelAuth.action",
+        "/order/orderPrint.action",
+        "/order/updatePrintFont.action",
+        "/sdm/vcode/generateCode.action",
+        "/sdm/vcode/verifyCode.action",
+        "sdm/web/wx/authUrl.action",
+        "lhmc/login.action",
+        "/wxLogin/deviceLogin.action",
+        "/wpnq/registerLHMC.action",
+        "/lhmc/staffLoginOut.action",
+        "/web/companyInfo/update.action",
+        "/order/setBusinessTime.action",
+        "/order/setDeskSwitchStatus.action",
+        "/web/catering/addFeedBack.action",
+        "web/catering/updateReturnCouponActivityStatus.action",
+        "web/catering/updateReturnCouponActivity.action",
+        "/web/catering/savePreview.action",
+        "/web/catering/saveReturnCouponWebTemplate.action",
+        "/web/catering/updateActivityTemplate.action",
+        "/wpnq/unRegisterClient.action",
+        "/order/updateSendMsgSwitch.action",
+    };
+    for (const std::string& path : paths) {
+        for (bool session : {true, false}) {
+            auto r = std::make_shared<Result>();
+            const std::string url = MCHttpUtil::URLWithPath(sim->baseUrl(), path);
+            const auto sent = session
+                                  ? MCHttpUtil::postRequestJsonNeedLogin(url, Json::object(), onSuccess(r), onFail(r))
+                                  : MCHttpUtil::postRequestJson(url, Json::object(), onSuccess(r), onFail(r));
+            EXPECT_FALSE(sent.operation()) << path;
+            ASSERT_TRUE(r->error) << path;
+            EXPECT_EQ(r->error->code(), kMCHttpErrorNoPermit) << path;
+            const auto refused = MCHttpUtil::takeRefusedForTesting();
+            ASSERT_EQ(refused.size(), 1u) << path;
+            EXPECT_NE(refused[0].find("without its permit"), std::string::npos) << refused[0];
+        }
+    }
+    testenv::runNetworkUntilQuiet();
+    for (const std::string& path : paths)
+        EXPECT_TRUE(sim->requestsTo(path.front() == '/' ? path : "/" + path).empty()) << path;
+}
+
 TEST_F(MCHttpUtilTest, CancellingTheRequestSilencesItsReloginChain) {
     ASSERT_TRUE(signInOneStoreBoss());
     sim->clearRequests();

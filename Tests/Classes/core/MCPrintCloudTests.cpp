@@ -2,6 +2,7 @@
 // cloud terminal, and storing the kitchen font for the store.
 
 #include "CoreTestFixture.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(PrintCloudTest, AnOrderIsPrintedOnTheCloudTerminalWithTheSessionsDevice) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<std::string> code;
-        printer->printUseR7(c.orderId, c.deviceNo, c.role, c.all, [&](const std::string& r) { code = r; });
+        printer->printUseR7(MCSendPermitForTesting::permit(), c.orderId, c.deviceNo, c.role, c.all, [&](const std::string& r) { code = r; });
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         EXPECT_EQ(code, c.code);
         const auto sent = sim->requestsTo("/order/orderPrint.action").back()["params"];
@@ -73,7 +74,7 @@ TEST_F(PrintCloudTest, TheJobNamesTheStaffDeviceByItsGivenName) {
         account->deviceName = c.deviceName;
         ASSERT_TRUE(account->save());
         std::optional<std::string> code;
-        MCPrintManager::sharedInstance()->printUseR7(std::string("O100"), std::string("R7-前台"), 2, true,
+        MCPrintManager::sharedInstance()->printUseR7(MCSendPermitForTesting::permit(), std::string("O100"), std::string("R7-前台"), 2, true,
                                                      [&](const std::string& r) { code = r; });
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         const auto sent = sim->requestsTo("/order/orderPrint.action").back()["params"];
@@ -87,7 +88,7 @@ TEST_F(PrintCloudTest, TheKitchenFontIsStoredForTheStoreButNotOnThePhone) {
     auto printer = MCPrintManager::sharedInstance();
     for (std::int64_t font : {0, 1, 0}) {
         std::optional<std::string> code;
-        auto op = printer->updatePrintFont(font, [&](const std::string& r) { code = r; });
+        auto op = printer->updatePrintFont(MCSendPermitForTesting::permit(), font, [&](const std::string& r) { code = r; });
         EXPECT_TRUE(op);
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         EXPECT_EQ(code, "00");
@@ -104,7 +105,7 @@ TEST_F(PrintCloudTest, TheKitchenFontIsStoredForTheStoreButNotOnThePhone) {
     EXPECT_EQ(printer->printFont(), 1);   // the caller stores it after "00"
 
     std::optional<std::string> code;
-    printer->updatePrintFont(2, [&](const std::string& r) { code = r; });
+    printer->updatePrintFont(MCSendPermitForTesting::permit(), 2, [&](const std::string& r) { code = r; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(code, "01");
 }

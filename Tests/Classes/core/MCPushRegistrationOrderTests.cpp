@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Tests/support/SendPermitForTesting.h"
 
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(account->save());
         sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
         std::optional<std::string> code;
-        MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
         ASSERT_TRUE(waitFor([&] { return code.has_value(); }));
         ASSERT_EQ(code, "00");
         launch();

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         ASSERT_TRUE(account->save());
         sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
         std::optional<std::string> code;
-        MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
         ASSERT_TRUE(waitFor([&] { return code.has_value(); }));
         ASSERT_EQ(code, "00");
         account = MCAccount::currentAccount();

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -966,7 +967,7 @@ protected:
         ASSERT_TRUE(account->save());
         sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
         std::optional<std::string> code;
-        MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+        MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
         ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         ASSERT_EQ(code, "00");
     }

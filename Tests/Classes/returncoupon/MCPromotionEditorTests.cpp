@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <mutex>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -941,7 +942,7 @@ TEST_F(EditorTest, PageWithoutItsTemplateIsSavedAgainAfterTheThemeChanged) {
 
     // Another theme: the published page takes it and keeps its content.
     std::string code;
-    MCAccountManager::sharedInstance()->changeTemplateWithParam(std::string("T2"),
+    MCAccountManager::sharedInstance()->changeTemplateWithParam(MCSendPermitForTesting::permit(), std::string("T2"),
                                                                 [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::runUntilIdle();

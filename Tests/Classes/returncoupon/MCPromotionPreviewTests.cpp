@@ -21,6 +21,7 @@
 #include "Tests/support/WindowPicture.h"
 
 #include <cstdlib>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ protected:
     std::string draftAddress() {
         std::optional<std::string> url;
         MCAccountManager::sharedInstance()->savePreviewWithParam(
-            *page(), [&](const std::string& code, const std::optional<std::string>& u) {
+            MCSendPermitForTesting::permit(), *page(), [&](const std::string& code, const std::optional<std::string>& u) {
                 EXPECT_EQ(code, "00");
                 url = u.value_or("");
             });

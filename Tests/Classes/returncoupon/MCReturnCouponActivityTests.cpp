@@ -13,6 +13,7 @@
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(ActivityTest, RefreshStoresWhatEachAnswerGivesAndKeepsTheCopyOnFailure) {
         {"stopped", "E1001",
          [] {
              std::optional<std::string> code;
-             MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm("2",
+             MCAccountManager::sharedInstance()->onOrOffReturnActivityWithParm(MCSendPermitForTesting::permit(), "2",
                                                                               [&](const std::string& c) { code = c; });
              ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
              ASSERT_EQ(code, "00");
@@ -128,7 +129,7 @@ TEST_F(ActivityTest, TheServerKeepsTheRulesItIsSentAndRefusesBadLists) {
         MCReturnCouponParam param;
         param.params = list.dump();
         std::optional<std::string> code;
-        MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(param,
+        MCAccountManager::sharedInstance()->updateReturnCouponInfoWithParam(MCSendPermitForTesting::permit(), param,
                                                                             [&](const std::string& c) { code = c; });
         EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         return code.value_or("<none>");
@@ -224,7 +225,7 @@ TEST_F(ActivityTest, TheServerKeepsTheChosenTemplate) {
     };
     auto choose = [&](const char* templateId) {
         std::optional<std::string> code;
-        m->changeTemplateWithParam(templateId, [&](const std::string& c) { code = c; });
+        m->changeTemplateWithParam(MCSendPermitForTesting::permit(), templateId, [&](const std::string& c) { code = c; });
         EXPECT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
         return code.value_or("<none>");
     };

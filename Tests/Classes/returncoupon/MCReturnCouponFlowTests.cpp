@@ -9,6 +9,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/coupon/MCReturnRecordVC.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(ReturnCouponFlowTest, AStaffDeviceReturnsCouponsFromItsTab) {
     ASSERT_TRUE(account->save());
     sim->authoriseDevice(MCAccountManager::deviceId(), "E1001", "吧台手机");
     std::optional<std::string> code;
-    MCAccountManager::sharedInstance()->employeeSigninWithCallback([&](const std::string& c) { code = c; });
+    MCAccountManager::sharedInstance()->employeeSigninWithCallback(MCSendPermitForTesting::permit(), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     ASSERT_EQ(code, "00");
     account = MCAccount::currentAccount();

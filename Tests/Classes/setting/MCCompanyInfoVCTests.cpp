@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
     // The simulator keeps a store's profile to its own session: another store's id is refused.
     sim->clearRequests();
     std::optional<std::string> code;
-    MCAccountManager::sharedInstance()->saveCompanyInofWithParam({{"entId", "E2001"}, {"info.tel", "1"}},
+    MCAccountManager::sharedInstance()->saveCompanyInofWithParam(MCSendPermitForTesting::permit(), {{"entId", "E2001"}, {"info.tel", "1"}},
                                                                  [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_NE(*code, "00");

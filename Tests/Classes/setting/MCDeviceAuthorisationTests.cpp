@@ -11,6 +11,7 @@
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Tests/support/UITestDriver.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
     std::string waitingDevice(const std::string& regId) {
         std::optional<std::string> url;
         MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
-            regId, [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
+            MCSendPermitForTesting::permit(), regId, [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
         EXPECT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
         const auto at = url->find("authId=");
         if (at == std::string::npos) return {};
@@ -89,7 +90,7 @@ TEST_F(DeviceAuthTest, GrantListChangeAndRemoveADevice) {
     device.deviceName = std::nullopt;
     device.verifyCouponRight = "1";
     code.reset();
-    m->authorDevice(device, std::string("ab12cd"), [&](const std::string& c) { code = c; });
+    m->authorDevice(MCSendPermitForTesting::permit(), device, std::string("ab12cd"), [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(code, "00");
     const auto sent = sim->requestsTo("/lhmc/authConfirm.action").back()["params"];
@@ -113,7 +114,7 @@ TEST_F(DeviceAuthTest, GrantListChangeAndRemoveADevice) {
     (*it)->deviceName = "收银台";
     (*it)->orderRight = "1";
     code.reset();
-    m->motifyAuthorisedDevice(**it, [&](const std::string& c) { code = c; });
+    m->motifyAuthorisedDevice(MCSendPermitForTesting::permit(), **it, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(code, "00");
     list();
@@ -123,7 +124,7 @@ TEST_F(DeviceAuthTest, GrantListChangeAndRemoveADevice) {
     EXPECT_EQ((*it)->orderRight, "1");
 
     code.reset();
-    m->removeAuthorisedDeviceByAuthId(authId, [&](const std::string& c) { code = c; });
+    m->removeAuthorisedDeviceByAuthId(MCSendPermitForTesting::permit(), authId, [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_EQ(code, "00");
     list();
@@ -190,7 +191,7 @@ TEST_F(DeviceAuthTest, TransportFailuresAndNoSession) {
     MCAccount::invalid();
     sim->clearRequests();
     bool called = false;
-    EXPECT_EQ(MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(std::string("A"),
+    EXPECT_EQ(MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(MCSendPermitForTesting::permit(), std::string("A"),
                                                                                    [&](const std::string&) { called = true; }),
               nullptr);
     testenv::runUntilIdle();

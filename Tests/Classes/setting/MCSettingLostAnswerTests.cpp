@@ -26,6 +26,7 @@
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace {
 
@@ -766,7 +767,7 @@ TEST_F(DevicesLostAnswerTest, ALostChangeOfADeviceRemovedMeanwhileCannotBeTold) 
 TEST_F(DevicesLostAnswerTest, ALostGrantIsFoundInTheDeviceList) {
     std::optional<std::string> url;
     MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
-        "ee01", [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
+        MCSendPermitForTesting::permit(), "ee01", [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
     ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
     const auto at = url->find("authId=");
     ASSERT_NE(at, std::string::npos);

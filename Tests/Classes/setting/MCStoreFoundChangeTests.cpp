@@ -10,6 +10,7 @@
 #include "Tests/support/WindowPicture.h"
 
 #include <algorithm>
+#include "Tests/support/SendPermitForTesting.h"
 
 namespace store_found_change_tests {
 
@@ -61,7 +62,7 @@ TEST_F(StoreFoundChangeTest, ANameFoundSavedLateReachesTheHeaderTheRowsAndTheHom
         ASSERT_EQ(home->title(), std::optional<std::string>(before));
 
         // Another device's hours.
-        MCAccountManager::sharedInstance()->setBusinessWorkStartTime("10:00", "20:00", [](const std::string&) {});
+        MCAccountManager::sharedInstance()->setBusinessWorkStartTime(MCSendPermitForTesting::permit(), "10:00", "20:00", [](const std::string&) {});
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         ASSERT_EQ(serverBusinessTime().value("openTime", ""), "10:00");
 
