@@ -25,7 +25,7 @@ const MCKeptRecords& records() {
     static const MCKeptRecords kept(MCKeptCreations::kDefaultsKey, [](const Json& r) -> std::optional<std::string> {
         auto creation = MCKeptCreations::fromJson(r);
         if (!creation) return std::nullopt;
-        return creation->record;
+        return creation->record.key();
     });
     return kept;
 }
@@ -53,8 +53,8 @@ const std::string* keptTextAt(const Json& o, const char* key) {
 
 // Named on the card that stays until read, with whatever else the start
 // found, once the window is free.
-void tell(const std::string& record, const std::string& text) {
-    MCFoundAtStart::tell("keptCreation." + record, text);
+void tell(const MCRecordKey& record, const std::string& text) {
+    MCFoundAtStart::tell("keptCreation." + record.key(), text);
 }
 
 // The creations kept under the account and store signed in, taken up into
@@ -91,8 +91,8 @@ void findOutLeft() {
 } // namespace
 
 Json MCKeptCreations::toJson(const MCKeptCreation& kept) {
-    Json r = {{"record", kept.record}, {"kind", kept.kind},   {"content", kept.content},
-              {"label", kept.label},   {"what", kept.what},   {"check", kept.check}};
+    Json r = {{"record", kept.record.key()}, {"kind", kept.kind}, {"content", kept.content},
+              {"label", kept.label},         {"what", kept.what}, {"check", kept.check}};
     if (kept.told) r["told"] = true;
     if (kept.change == MCChangeKind::Update) r["change"] = "update";
     return r;
@@ -100,16 +100,17 @@ Json MCKeptCreations::toJson(const MCKeptCreation& kept) {
 
 std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
     if (!r.is_object()) return std::nullopt;
-    MCKeptCreation kept;
-    const std::pair<const char*, std::string*> texts[] = {{"record", &kept.record}, {"kind", &kept.kind},
-                                                          {"content", &kept.content}, {"label", &kept.label},
-                                                          {"what", &kept.what}};
+    const auto* stored = keptTextAt(r, "record");
+    const auto record = stored ? MCRecordKey::stored(*stored) : std::nullopt;
+    if (!record) return std::nullopt;
+    MCKeptCreation kept{*record, "", "", "", "", Json()};
+    const std::pair<const char*, std::string*> texts[] = {
+        {"kind", &kept.kind}, {"content", &kept.content}, {"label", &kept.label}, {"what", &kept.what}};
     for (const auto& [key, field] : texts) {
         const auto* text = keptTextAt(r, key);
         if (!text) return std::nullopt;
         *field = *text;
     }
-    if (kept.record.empty()) return std::nullopt;
     const auto check = r.find("check");
     if (check == r.end() || !check->is_object()) return std::nullopt;
     kept.check = *check;
@@ -128,17 +129,17 @@ std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
 
 void MCKeptCreations::keep(const MCKeptCreation& kept) {
     records().watchSession();
-    records().keep(kept.record, toJson(kept));
+    records().keep(kept.record.key(), toJson(kept));
 }
 
-void MCKeptCreations::forget(const std::string& record, const std::string& content) {
+void MCKeptCreations::forget(const MCRecordKey& record, const std::string& content) {
     const auto now = kept(record);
-    if (now && now->content == content) records().forget(record);
+    if (now && now->content == content) records().forget(record.key());
 }
 
-std::optional<MCKeptCreation> MCKeptCreations::kept(const std::string& record) {
+std::optional<MCKeptCreation> MCKeptCreations::kept(const MCRecordKey& record) {
     for (const auto& r : records().current())
-        if (r.key == record) return fromJson(r.value);
+        if (r.key == record.key()) return fromJson(r.value);
     return std::nullopt;
 }
 
@@ -149,7 +150,7 @@ std::vector<MCKeptCreation> MCKeptCreations::all() {
     return out;
 }
 
-void MCKeptCreations::takeUp(const std::string& record) {
+void MCKeptCreations::takeUp(const MCRecordKey& record) {
     MCChangeOutcome& outcome = MCRecordOutcome::of(record);
     if (outcome.pending() || outcome.running()) return;
     const auto left = kept(record);
@@ -160,7 +161,7 @@ void MCKeptCreations::takeUp(const std::string& record) {
                    forgettingWhenFound(record, left->content, std::move(check)), nullptr);
 }
 
-MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const std::string& record, const std::string& content,
+MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const MCRecordKey& record, const std::string& content,
                                                             MCChangeOutcome::Check check) {
     if (!check) return nullptr;
     return [record, content, check = std::move(check)](MCChangeOutcome::Found found) {

@@ -6,8 +6,8 @@
 // ("MCKeptCreations", for the account and store, MCKeptRecords) from just
 // before the request goes until its outcome is known: an answer, nothing
 // sent, or a check that found it. Each is kept under the record its outcome
-// belongs to (MCRecordOutcome: "order:<id>:reduce", "returncoupon:<number>",
-// "store:profile"), with what was sent (the content the next send is
+// belongs to (MCRecordKey: orderReduction, returnCoupon, storeProfile), with
+// what was sent (the content the next send is
 // compared with, and how to name it), whether it creates or updates, and
 // what its check measures against (the reduced dishes and refund last known
 // on the server; the returned-coupon records version; the profile's fields
@@ -27,6 +27,7 @@
 // by the server (the dish's number, the group's name).
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Types.h"
 
@@ -36,7 +37,7 @@
 #include <vector>
 
 struct MCKeptCreation {
-    std::string record;  // the record its outcome belongs to
+    MCRecordKey record;  // the record its outcome belongs to (stored as its key)
     std::string kind;    // which check reads it back ("reduce", "returncoupon")
     std::string content; // what the send carried (MCChangeOutcome::Change::content)
     std::string label;   // names what was sent (MCChangeOutcome::landedText)
@@ -64,19 +65,19 @@ public:
     static void keep(const MCKeptCreation& kept);
     // Forgets the creation kept for the record, when it carried `content`
     // (a later send for the record has replaced it otherwise).
-    static void forget(const std::string& record, const std::string& content);
+    static void forget(const MCRecordKey& record, const std::string& content);
     // The creation kept for the record under the current account and store.
-    static std::optional<MCKeptCreation> kept(const std::string& record);
+    static std::optional<MCKeptCreation> kept(const MCRecordKey& record);
     // Every creation kept under the current account and store.
     static std::vector<MCKeptCreation> all();
     // Before a send under the record: a change kept for it by an earlier
     // run or session that this session holds no outcome for becomes the
     // record's outcome (unknown, as after a stopped wait), so the send checks
     // it first.
-    static void takeUp(const std::string& record);
+    static void takeUp(const MCRecordKey& record);
     // `check`, which also forgets the creation kept for the record once it
     // finds the send of `content` made.
-    static MCChangeOutcome::Check forgettingWhenFound(const std::string& record, const std::string& content,
+    static MCChangeOutcome::Check forgettingWhenFound(const MCRecordKey& record, const std::string& content,
                                                       MCChangeOutcome::Check check);
 
     // At start: takes up and finds out what an earlier run left under the

@@ -28,7 +28,11 @@ std::string answerContent(const MCUpdateGrantStatusParam& p) {
                          {"grantPrice", p.grantPrice.value_or("")}});
 }
 
-MCChangeOutcome& outcomeOf(const std::string& orderId) { return MCRecordOutcome::order(orderId); }
+// The order's outcome (nullptr: no order).
+MCChangeOutcome* outcomeOf(const std::string& orderId) {
+    const auto record = MCRecordKey::order(orderId);
+    return record ? &record->outcome() : nullptr;
+}
 
 } // namespace
 
@@ -40,7 +44,10 @@ MCPricePopupAnswer::~MCPricePopupAnswer() {
     if (host_ && host_->isViewLoaded()) host_->view()->removeFromSuperview();
 }
 
-bool MCPricePopupAnswer::running() const { return !orderId_.empty() && outcomeOf(orderId_).running(); }
+bool MCPricePopupAnswer::running() const {
+    MCChangeOutcome* const outcome = outcomeOf(orderId_);
+    return outcome && outcome->running();
+}
 
 UIViewController* MCPricePopupAnswer::hostIn(const std::shared_ptr<UIView>& window) {
     if (!window) return nullptr;
@@ -60,6 +67,12 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
     UIViewController* host = hostIn(window);
     if (!host) return;
     orderId_ = answer.param.orderId.value_or("");
+    MCChangeOutcome* const outcome = outcomeOf(orderId_);
+    if (!outcome) {
+        showTextHud(answer.failure, window, MCChangeOutcome::kMessageSeconds);
+        if (done_) done_(false);
+        return;
+    }
     const bool close = answer.param.dealType == kDealTypeClose;
     MCChangeOutcome::Change change{
         .busyText = answer.busy,
@@ -111,14 +124,14 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
                     auto self = weak.lock();
                     // Found under the busy HUD (a lost answer, or the check
                     // before a tap's send), or after the wait was stopped.
-                    MCChangeOutcome& outcome = outcomeOf(orderId);
-                    const MCChangeOutcome::Hud busy = outcome.running() ? outcome.hud() : nullptr;
+                    MCChangeOutcome* const outcome = outcomeOf(orderId);
+                    const MCChangeOutcome::Hud busy = outcome && outcome->running() ? outcome->hud() : nullptr;
                     found(finding, report);
                     if (self && finding == MCFound::CannotTell && report == kMCOrderHandledElsewhere)
                         self->answeredElsewhere(busy, weakWindow.lock(), clearRemind);
                 });
         };
-    outcomeOf(orderId_).change(*host, std::move(change));
+    outcome->change(*host, std::move(change));
 }
 
 void MCPricePopupAnswer::answeredElsewhere(const MCChangeOutcome::Hud& busy, const std::shared_ptr<UIView>& window,
@@ -131,7 +144,7 @@ void MCPricePopupAnswer::answeredElsewhere(const MCChangeOutcome::Hud& busy, con
         hideWithError(message, kMCOrderHandledElsewhere, MCChangeOutcome::kMessageSeconds);
     else
         showTextHud(kMCOrderHandledElsewhere, window, MCChangeOutcome::kMessageSeconds);
-    outcomeOf(orderId_).clear();
+    if (MCChangeOutcome* const outcome = outcomeOf(orderId_)) outcome->clear();
     postStatusChange();
     if (done_) done_(clearRemind);
 }

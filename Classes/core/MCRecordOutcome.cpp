@@ -7,7 +7,7 @@
 
 namespace {
 
-using Outcomes = std::map<std::string, std::shared_ptr<MCChangeOutcome>>;
+using Outcomes = std::map<MCRecordKey, std::shared_ptr<MCChangeOutcome>>;
 
 // This session's outcomes: a new session starts with none.
 Outcomes& sessionOutcomes() {
@@ -24,15 +24,15 @@ bool unsettled(const MCChangeOutcome& outcome) { return outcome.pending() || out
 
 } // namespace
 
-MCChangeOutcome& MCRecordOutcome::of(const std::string& record) { return *held(record); }
+MCChangeOutcome& MCRecordOutcome::of(const MCRecordKey& record) { return *held(record); }
 
-std::shared_ptr<MCChangeOutcome> MCRecordOutcome::held(const std::string& record) {
+std::shared_ptr<MCChangeOutcome> MCRecordOutcome::held(const MCRecordKey& record) {
     auto& outcome = sessionOutcomes()[record];
     if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
     return outcome;
 }
 
-std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<std::string>& records) {
+std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<MCRecordKey>& records) {
     auto& outcomes = sessionOutcomes();
     std::shared_ptr<MCChangeOutcome> outcome;
     for (const auto& record : records)

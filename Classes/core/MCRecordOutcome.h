@@ -9,12 +9,14 @@
 // in: another session (a sign-out, another store or account) starts with
 // none.
 //
-// Records are named by kind and id: MCRecordOutcome::order(orderId),
-// MCRecordOutcome::of("dish:" + dishId). A screen asks for the outcome at
-// each use rather than keeping the reference: the next session's outcomes
-// replace this one's.
+// Records are named by their kind's constructor (MCRecordKey), never by a
+// text: MCRecordOutcome::of(MCRecordKey::storeAd()), or for a record named by
+// an id, `if (auto record = MCRecordKey::dish(dishId)) record->outcome()`. A
+// screen asks for the outcome at each use rather than keeping the reference:
+// the next session's outcomes replace this one's.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 
 #include <memory>
 #include <string>
@@ -23,18 +25,15 @@
 namespace MCRecordOutcome {
 
 // The outcome kept for `record` in this session, made on first use.
-MCChangeOutcome& of(const std::string& record);
+MCChangeOutcome& of(const MCRecordKey& record);
 // The same outcome, held: for a request's answer that holds it weakly.
-std::shared_ptr<MCChangeOutcome> held(const std::string& record);
-// An order's actions (cancel, seat, leave, the member price answer, from
-// the price-change screen, a row or the popup).
-inline MCChangeOutcome& order(const std::string& orderId) { return of("order:" + orderId); }
+std::shared_ptr<MCChangeOutcome> held(const MCRecordKey& record);
 
 // One change of several records at once (a verification of several
 // coupons): the outcome still unknown or under way for any of them,
 // otherwise a new one; from now on it is kept for each of them that has
 // none unsettled. Held by the screen for the change it sends.
-std::shared_ptr<MCChangeOutcome> ofAll(const std::vector<std::string>& records);
+std::shared_ptr<MCChangeOutcome> ofAll(const std::vector<MCRecordKey>& records);
 
 // Tests: the program ends (every outcome held in memory goes).
 void resetForTesting();

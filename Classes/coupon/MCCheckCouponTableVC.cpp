@@ -238,8 +238,9 @@ void MCCheckCouponTableVC::submit(const std::optional<std::string>& deskType, co
     // The coupons' own outcome: an earlier verification of any of them whose
     // answer was lost, from this screen or another, is found out first.
     const std::vector<std::string> ids = couponIds(input_.verifyBeans);
-    std::vector<std::string> records;
-    for (const auto& id : ids) records.push_back("coupon:" + id);
+    std::vector<MCRecordKey> records;
+    for (const auto& id : ids)
+        if (auto record = MCRecordKey::coupon(id)) records.push_back(std::move(*record));
     outcome_ = MCRecordOutcome::ofAll(records);
     if (outcome_->running()) return; // one verification at a time
     auto dates = MCDateUtil::sharedInstance();

@@ -67,15 +67,15 @@ MCDishSaving::~MCDishSaving() {
 
 bool MCDishSaving::running() const { return storingPicture || (record && record->outcome().running()); }
 
-MCMenuRecord MCDishSaving::recordFor(const MCMerchantMenuDish& dish) const {
+std::optional<MCRecordKey> MCDishSaving::recordFor(const MCMerchantMenuDish& dish) const {
     if (record && record->unsettled()) return *record;
     return MCDishRecord(dish);
 }
 
-MCMenuRecord MCDishRecord(const MCMerchantMenuDish& dish) {
-    if (dish.dishId && !dish.dishId->empty()) return MCMenuRecord::dish(*dish.dishId);
+std::optional<MCRecordKey> MCDishRecord(const MCMerchantMenuDish& dish) {
+    if (dish.dishId && !dish.dishId->empty()) return MCRecordKey::dish(*dish.dishId);
     const std::string name = dish.dishName().value_or("");
-    return dish.dishType != 0 ? MCMenuRecord::newSetMeal(name) : MCMenuRecord::newDish(name);
+    return dish.dishType != 0 ? MCRecordKey::newSetMeal(name) : MCRecordKey::newDish(name);
 }
 
 std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId) {
@@ -286,7 +286,12 @@ void sendSave(UIViewController& editor, MCDishSaving& saving, const std::shared_
     const bool update = dish->dishId && !dish->dishId->empty();
     const std::string action = update ? "更新" : "添加";
     std::weak_ptr<UIViewController> weak = editor.weak_from_this();
-    const MCMenuRecord record = saving.recordFor(*dish);
+    const auto named = saving.recordFor(*dish);
+    if (!named) {
+        showTextHud(action + noun + "失败，请稍后再试", editor.view(), 1.0);
+        return;
+    }
+    const MCRecordKey record = *named;
     saving.record = record;
     saving.dish = dish;
     saving.editor = weak;

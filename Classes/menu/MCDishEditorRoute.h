@@ -8,9 +8,9 @@
 // The editors take what they are handed through MCDishEditorTarget.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/kits/MCFoundChange.h"
 #include "Classes/kits/MCFoundFields.h"
-#include "Classes/menu/MCMenuRecord.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/UIKit/UIViewController.h"
 
@@ -42,7 +42,7 @@ void MCPushDishEditor(UIViewController& from, const std::shared_ptr<MCMerchantMe
                       const std::shared_ptr<UIViewController>& popTo);
 
 // What an editor keeps from one save to the next. The outcome of a save
-// belongs to the dish it changes, not to the editor (MCMenuRecord): an
+// belongs to the dish it changes, not to the editor (MCRecordKey): an
 // update under the dish's record, a new dish under a new dish's record by its
 // name and a new set meal under a new set meal's (a set meal named like a
 // plain dish is another record), so an editor opened afresh for the same dish
@@ -83,19 +83,20 @@ public:
     // One save at a time: a save, its picture upload or its check is under way.
     bool running() const;
     // The record the next save of `dish` goes under.
-    MCMenuRecord recordFor(const MCMerchantMenuDish& dish) const;
+    std::optional<MCRecordKey> recordFor(const MCMerchantMenuDish& dish) const;
 
     // MCSaveEditedDish's own: the record of the last send, what it sent, by
     // which editor.
-    std::optional<MCMenuRecord> record;
+    std::optional<MCRecordKey> record;
     std::shared_ptr<MCMerchantMenuDish> dish;
     std::weak_ptr<UIViewController> editor;
     std::string noun;
     bool storingPicture = false;
 };
 
-// The record a save of the dish changes, as MCDishSaving names it.
-MCMenuRecord MCDishRecord(const MCMerchantMenuDish& dish);
+// The record a save of the dish changes, as MCDishSaving names it (none for
+// a new dish without a name).
+std::optional<MCRecordKey> MCDishRecord(const MCMerchantMenuDish& dish);
 // The dish as the last finding about `dishId` found it on the server
 // (nullptr when none was found in this run).
 std::shared_ptr<const MCMerchantMenuDish> MCFoundDish(const std::string& dishId);

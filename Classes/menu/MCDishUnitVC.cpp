@@ -7,7 +7,6 @@
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishFieldEditVC.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Classes/menu/MCMenuRecord.h"
 #include "Platform/UIKit/UINavigationController.h"
 
 #include <algorithm>
@@ -140,7 +139,8 @@ void MCDishUnitVC::toAddNewUnit() {
 
 void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, UIBarButtonItem& saveItem) {
     saveItem.setEnabled(false);
-    if (text.empty()) {
+    const auto unitRecord = MCRecordKey::newUnit(text);
+    if (!unitRecord) {
         showTextHud("单位不能为空", editor.view(), 1.5);
         saveItem.setEnabled(true);
         return;
@@ -162,7 +162,7 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
     // The new unit's record, unless an earlier add of this screen is still
     // unknown or under way: then it goes under that one, which checks first,
     // so a corrected text is not sent while the first may still arrive.
-    if (!addRecord_ || !addRecord_->unsettled()) addRecord_ = MCMenuRecord::newUnit(text);
+    if (!addRecord_ || !addRecord_->unsettled()) addRecord_ = unitRecord;
     const bool started = addRecord_->outcome().change(
         editor,
         {.busyText = "新增单位中...",

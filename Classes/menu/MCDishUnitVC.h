@@ -13,7 +13,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCDishUnit.h"
 #include "Classes/menu/MCDishUnitCell.h"
-#include "Classes/menu/MCMenuRecord.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Platform/UIKit/ProgressHud.h"
 
 #include <functional>
@@ -55,10 +55,10 @@ private:
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<MCDishUnitAdapter> adapter_;
     // Lost answers are looked up in the unit list. An add belongs to the new
-    // unit's record (MCMenuRecord::newUnit), not to this screen: a screen
+    // unit's record (MCRecordKey::newUnit), not to this screen: a screen
     // opened afresh after 不再等待 checks the earlier add of that name before
     // it sends, and asks while it may still arrive. The record the last add
     // went under is kept while its outcome is unknown or under way.
-    std::optional<MCMenuRecord> addRecord_;
+    std::optional<MCRecordKey> addRecord_;
     MCChangeOutcome deleteOutcome_;
 };

@@ -105,7 +105,11 @@ void MCEditDishCategaryVC::saveCategary() {
     // The group's own record, unless an earlier save of this screen is still
     // unknown or under way: then it goes under that one, which checks first.
     if (!record_ || !record_->unsettled())
-        record_ = rename ? MCMenuRecord::group(groupId.value_or("")) : MCMenuRecord::newGroup(name);
+        record_ = rename ? MCRecordKey::group(groupId.value_or("")) : MCRecordKey::newGroup(name);
+    if (!record_) {
+        showTextHud("保存失败！", view(), 0.5);
+        return;
+    }
     MCChangeOutcome& outcome = record_->outcome();
     // However the save ends, the save button comes back.
     saveItem_->setEnabled(false);

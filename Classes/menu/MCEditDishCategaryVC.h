@@ -18,7 +18,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/menu/MCAdvanceEditField.h"
 #include "Classes/menu/MCDishCategoryGroupInfo.h"
-#include "Classes/menu/MCMenuRecord.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Platform/UIKit/UIBarButtonItem.h"
 #include "Platform/UIKit/UILabel.h"
 
@@ -63,11 +63,11 @@ private:
 
     std::weak_ptr<MCAdvanceEditField> edit_;
     std::shared_ptr<UIBarButtonItem> saveItem_;
-    // The record the last save went under (MCMenuRecord): a rename under
+    // The record the last save went under (MCRecordKey): a rename under
     // the group's record, a new group under a new group's record by its name,
     // so a screen opened afresh for the same group after 不再等待 checks the
     // earlier save (looked up in the group list) before it sends. Kept while
     // its outcome is unknown or under way, so a corrected name checks the
     // earlier send first.
-    std::optional<MCMenuRecord> record_;
+    std::optional<MCRecordKey> record_;
 };

@@ -5,7 +5,7 @@
 #include "Classes/kits/MCFigure.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Classes/menu/MCMenuRecord.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -36,7 +36,7 @@ bool isSmallScreen() {
 // A flip of the automatic recovery belongs to the store's setting, not to
 // this screen: the screen opened again after the person stopped waiting and
 // left checks the earlier flip when it shows and before its own flip sends.
-MCChangeOutcome& soldOutAutoSetOutcome() { return MCMenuRecord::autoRecovery().outcome(); }
+MCChangeOutcome& soldOutAutoSetOutcome() { return MCRecordKey::autoRecovery().outcome(); }
 
 } // namespace
 

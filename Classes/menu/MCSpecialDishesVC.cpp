@@ -10,7 +10,7 @@
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
 #include "Classes/menu/MCDishManager.h"
-#include "Classes/menu/MCMenuRecord.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -383,7 +383,8 @@ void MCSpecialDishesVC::neverRecommandByClickCellSub(MCSpecialDishesCell& cell) 
     // The removal belongs to the dish's record: a lost answer is looked up in
     // the special dishes list, and a screen opened afresh after 不再等待 checks
     // it before it sends again.
-    neverRecord_ = MCMenuRecord::dish(dishId);
+    neverRecord_ = MCRecordKey::dish(dishId);
+    if (!neverRecord_) return; // no dish to remove: the list stays as it is
     neverRecord_->outcome().change(
         *this,
         {.busyText = "",

@@ -5,7 +5,7 @@
 // worked out exactly from the fen text); its "不再推荐" removes the dish from
 // the group (no question) and the row leaves with an animation; a refusal
 // leaves the list as it is. That removal is a change of the dish's record
-// (MCMenuRecord::dish): a lost answer is looked up in the special dishes
+// (MCRecordKey::dish): a lost answer is looked up in the special dishes
 // list, the busy HUD offers 不再等待, and a removal found made late takes
 // its row away. "排序" enters
 // the sort mode (drag or move to the top; "完成" sends the order with the
@@ -17,7 +17,7 @@
 // screen; a failed load shows the no-network placeholder.
 
 #include "Classes/menu/MCCategaryCell.h"
-#include "Classes/menu/MCMenuRecord.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/menu/MCSortableListVC.h"
 #include "Classes/menu/MCSpecialDishesModel.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -111,5 +111,5 @@ private:
     std::optional<std::string> groupId_;
     std::optional<std::string> dishGroupName_;
     // The dish record of the last 不再推荐 (its outcome is the dish's).
-    std::optional<MCMenuRecord> neverRecord_;
+    std::optional<MCRecordKey> neverRecord_;
 };

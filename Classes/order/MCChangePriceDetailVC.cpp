@@ -304,7 +304,12 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
     // The answer belongs to the order, as a row's 原价支付 does: an answer
     // whose reply was lost here is found out before the order is answered
     // again from a row or this screen opened again (and the reverse).
-    MCChangeOutcome& outcome = MCRecordOutcome::order(sent.orderId);
+    const auto record = MCRecordKey::order(sent.orderId);
+    if (!record) {
+        showTextHud(failure, view(), 0.75);
+        return;
+    }
+    MCChangeOutcome& outcome = record->outcome();
     if (outcome.running() || answered_) return; // an answer is on its way, or the screen has answered (and is going)
     if (tableView_) tableView_->endEditing(true);
     // Over the whole window until the answer: the screen stays, so a failure

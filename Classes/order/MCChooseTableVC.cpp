@@ -186,7 +186,8 @@ void MCChooseTableVC::didSelectItemAtIndexPath(UICollectionView& collectionView,
 void MCChooseTableVC::confirmBtnClick() {
     // The seat request runs at most once at a time, with any other action on
     // the order.
-    if (orderInfo && MCRecordOutcome::order(text(orderInfo->orderId)).running()) return;
+    const auto record = orderInfo ? MCRecordKey::order(text(orderInfo->orderId)) : std::nullopt;
+    if (record && record->outcome().running()) return;
     const std::shared_ptr<MCDeskInfo> desk = setTableView_->choosedDesk();
     if (finishChooseTableAction) {
         finishChooseTableAction(shared_from_this(), desk);
@@ -195,6 +196,10 @@ void MCChooseTableVC::confirmBtnClick() {
     if (!orderInfo) return;
     if (!desk || !desk->deskNo || desk->deskNo->empty()) {
         showTextHud("请输入完整的桌位信息", view(), 1.5);
+        return;
+    }
+    if (!record) {
+        showTextHud("操作失败，请稍候再试", view(), 0.65);
         return;
     }
     confrimBtn_->setEnabled(false);
@@ -206,7 +211,7 @@ void MCChooseTableVC::confirmBtnClick() {
     // after a late landing closes as on success and sends nothing. Over the
     // whole window: the desk grid, the fields and the back arrow wait for the
     // answer.
-    const bool started = MCRecordOutcome::order(orderId).change(
+    const bool started = record->outcome().change(
         *this,
         {.busyText = "请稍候...",
          .kind = MCChangeKind::Update,

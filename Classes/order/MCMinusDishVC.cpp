@@ -315,7 +315,8 @@ bool MCMinusDishVC::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, UI
 }
 
 bool MCMinusDishVC::isSubmitting() const {
-    return refundPending_ || (orderInfo && MCOrderReduction::outcome(orderInfo->orderId.value_or("")).running());
+    const auto record = orderInfo ? MCRecordKey::orderReduction(orderInfo->orderId.value_or("")) : std::nullopt;
+    return refundPending_ || (record && record->outcome().running());
 }
 
 void MCMinusDishVC::submitBtnClick() {
@@ -351,14 +352,19 @@ void MCMinusDishVC::sendWithoutMoney() {
     if (!orderInfo) return;
     const MCOrderDetailDishListArray lines = minusedDishs_;
     const auto order = orderInfo;
+    const auto record = MCRecordKey::orderReduction(order->orderId.value_or(""));
+    if (!record) {
+        showTextHud("退菜失败，请重试", view(), 1.5);
+        return;
+    }
     const auto sent = std::make_shared<const MCOrderReduction::Sent>(MCOrderReduction::sending(
         *order, lines, std::nullopt, MCOrderManager::reduceDishData(order, lines), MCOrderReduction::reductionLabel(lines)));
     answered_ = false;
     // Over the whole window: the confirm list, the submit button and the
     // back arrow wait for the answer. The outcome is the order's (one left
     // by an earlier run or session is taken up first).
-    MCKeptCreations::takeUp(MCOrderReduction::record(sent->orderId));
-    MCOrderReduction::outcome(sent->orderId)
+    MCKeptCreations::takeUp(*record);
+    record->outcome()
         .change(*this,
                 {.busyText = "正在提交数据，请稍候...",
                  .kind = MCChangeKind::Creation,

@@ -89,7 +89,9 @@ struct Action {
 // screen on an answer, by the read-back when a lost answer is found out. False when nothing was sent: another
 // action of the screen, or of the order, runs, or nobody is signed in.
 bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order, Action action) {
-    if (!order || !startAction(screen)) return false;
+    const auto record = order ? MCRecordKey::order(text(order->orderId)) : std::nullopt;
+    if (order && !record) showTextHud("操作失败，请稍候再试", screen.view(), 0.65);
+    if (!record || !startAction(screen)) return false;
     const std::weak_ptr<UIViewController> owner = screen.weak_from_this();
     auto end = [owner] { endAction(owner); };
     Json content = std::move(action.fields);
@@ -98,7 +100,7 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
     auto sent = std::make_shared<bool>(true);
     // The success came as the answer, not found out from the order.
     auto answeredNow = std::make_shared<bool>(false);
-    const bool started = MCRecordOutcome::order(text(order->orderId))
+    const bool started = record->outcome()
                              .change(screen,
                                      {.busyText = action.working,
                                       .kind = MCChangeKind::Update,

@@ -711,7 +711,12 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
     // row, whichever screen the person went to after they stopped waiting.
     // An answer's success is told to the lists by the order manager, one
     // found out by the read-back.
-    MCRecordOutcome::order(orderId).change(
+    const auto record = MCRecordKey::order(orderId);
+    if (!record) {
+        showTextHud("操作失败，请稍候再试", view(), 0.65);
+        return;
+    }
+    record->outcome().change(
         *this,
         {.busyText = working,
          .kind = MCChangeKind::Update,

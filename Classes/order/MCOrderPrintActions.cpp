@@ -46,8 +46,8 @@ bool usesCloudTerminal() {
     return account && account->isUseR7Print();
 }
 
-std::string cloudPrintRecord(const std::string& orderId, int role) {
-    return "order:" + orderId + (role == kMCPrinterRoleKitchen ? ":print:kitchen" : ":print:receipt");
+std::optional<MCRecordKey> cloudPrintRecord(const std::string& orderId, int role) {
+    return role == kMCPrinterRoleKitchen ? MCRecordKey::kitchenCloudPrint(orderId) : MCRecordKey::receiptCloudPrint(orderId);
 }
 
 namespace {
@@ -65,7 +65,8 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
     auto hud = showChangeHud("正在打印，请稍候...", screenView);
     // The ticket's outcome, kept for the order; the answer holds it weakly (a
     // new session drops it).
-    const auto outcome = MCRecordOutcome::held(cloudPrintRecord(orderId.value_or(""), role));
+    const auto record = cloudPrintRecord(orderId.value_or(""), role);
+    const auto outcome = record ? MCRecordOutcome::held(*record) : nullptr;
     std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
     auto print = [orderId, terminal, role, isPrintAll, hud, quiet, answered, unanswered,
                   weakOutcome](const MCSendPermit& permit) -> MCHttpUtil::Operation {
@@ -85,9 +86,16 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
         }
         return sent;
     };
+    if (!outcome) {
+        // An order without an id names no record: nothing is sent, and the
+        // screen says its failure.
+        hideWithError(hud, "鹭禾云终端连接失败，请稍候重试", 0.65);
+        if (answered) answered("");
+        return hud;
+    }
     outcome->setCannotTellText(kCloudPrintCannotTell);
     outcome->setResendQuestion(kCloudPrintResend);
-    outcome->send(hud, nullptr, [print](const MCSendPermit&) { return print(); }, unanswered);
+    outcome->send(hud, nullptr, print, unanswered);
     return hud;
 }
 

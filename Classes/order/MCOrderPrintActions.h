@@ -9,6 +9,7 @@
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 
@@ -78,10 +79,9 @@ std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std
                                                          bool isPrintAll, const std::shared_ptr<UIView>& screenView,
                                                          std::function<void(const std::string& code)> answered,
                                                          std::function<void()> unanswered);
-// The record a cloud print is kept under: "order:<id>:print:kitchen" for the
-// kitchen ticket (a whole order or its added dishes alike), ":print:receipt"
-// for the receipt.
-std::string cloudPrintRecord(const std::string& orderId, int role);
+// The record a cloud print is kept under: the order's kitchen ticket (a whole
+// order or its added dishes alike), or its receipt (none without an order).
+std::optional<MCRecordKey> cloudPrintRecord(const std::string& orderId, int role);
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the

@@ -182,23 +182,24 @@ MCFound MCOrderReduction::reductionFound(const Sent& sent, const MCOrderInfo& no
     return MCFound::Happened;
 }
 
-std::string MCOrderReduction::record(const std::string& orderId) { return "order:" + orderId + ":reduce"; }
-
-MCChangeOutcome& MCOrderReduction::outcome(const std::string& orderId) { return MCRecordOutcome::of(record(orderId)); }
-
 MCChangeOutcome::Check MCOrderReduction::check(const Sent& sent) {
-    return MCKeptCreations::forgettingWhenFound(record(sent.orderId), sent.content, readBack(sent));
+    const auto record = MCRecordKey::orderReduction(sent.orderId);
+    if (!record) return readBack(sent);
+    return MCKeptCreations::forgettingWhenFound(*record, sent.content, readBack(sent));
 }
 
 void MCOrderReduction::keep(const Sent& sent) {
-    if (sent.orderId.empty()) return;
+    const auto record = MCRecordKey::orderReduction(sent.orderId);
+    if (!record) return;
     // A send goes: the one before it is no longer waited for.
     maybeOthersThisSession().erase(sent.orderId);
     const std::string what = std::string(sent.refundFen ? "退菜退款" : "退菜") + "（订单号：" + sent.orderNo + "）";
-    MCKeptCreations::keep({record(sent.orderId), kKind, sent.content, sent.label, what, toJson(sent)});
+    MCKeptCreations::keep({*record, kKind, sent.content, sent.label, what, toJson(sent)});
 }
 
-void MCOrderReduction::answered(const Sent& sent) { MCKeptCreations::forget(record(sent.orderId), sent.content); }
+void MCOrderReduction::answered(const Sent& sent) {
+    if (const auto record = MCRecordKey::orderReduction(sent.orderId)) MCKeptCreations::forget(*record, sent.content);
+}
 
 void MCOrderReduction::reached(const Sent& sent) { sent.track->answered = true; }
 

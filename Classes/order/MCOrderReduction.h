@@ -4,7 +4,7 @@
 // actions do. The reduce screen's 退菜 without money and the refund screen's
 // 确认退款 send the same request (entReduceDishes) and are one kind of
 // creation of the order: both go under one outcome kept for the order
-// ("order:<id>:reduce", MCRecordOutcome), whichever screen sends it (the
+// (MCRecordKey::orderReduction), whichever screen sends it (the
 // reduce or refund screen it sent from, or one opened afresh from the detail,
 // a list or the search). So after 不再等待 a later send for that order checks
 // the earlier one first: found made with the same dishes (and amount), the
@@ -107,9 +107,6 @@ Sent sending(const MCOrderInfo& order, const MCOrderDetailDishListArray& lines,
 // were sent, and the refund grown by at least the amount.
 MCFound reductionFound(const Sent& sent, const MCOrderInfo& now);
 
-// The record and the outcome an order's reductions go under.
-std::string record(const std::string& orderId);
-MCChangeOutcome& outcome(const std::string& orderId);
 // Did `sent` land? The order read back by itself (no screen needed).
 MCChangeOutcome::Check check(const Sent& sent);
 // Kept on disk just before it goes; forgotten once its answer came or

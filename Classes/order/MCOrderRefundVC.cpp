@@ -218,7 +218,12 @@ void MCOrderRefundVC::numberPad(KQNumberPad&, const std::shared_ptr<KQNumberPadI
 
 void MCOrderRefundVC::btnClick() {
     if (!orderInfo) return;
-    MCChangeOutcome& outcome = MCOrderReduction::outcome(orderInfo->orderId.value_or(""));
+    const auto record = MCRecordKey::orderReduction(orderInfo->orderId.value_or(""));
+    if (!record) {
+        showTextHud(kRefundFailed, view(), 1.5);
+        return;
+    }
+    MCChangeOutcome& outcome = record->outcome();
     if (outcome.running()) return; // the refund is on its way
     // The lines and the paid amount are the order's before a reduction
     // found made since: nothing goes from them (an unknown outcome left is
@@ -248,7 +253,7 @@ void MCOrderRefundVC::btnClick() {
     // Over the whole window until the answer; its message stays over the
     // screen that follows. The outcome is the order's (one left by an
     // earlier run or session is taken up first).
-    MCKeptCreations::takeUp(MCOrderReduction::record(sent->orderId));
+    MCKeptCreations::takeUp(*record);
     outcome.change(
         *this,
         {.busyText = "",

@@ -220,7 +220,8 @@ void MCOrderRemarkVC::doSave() {
     view()->endEditing(true);
     // Without the note field (the labels did not load) the screen knows
     // nothing of the stored note and label: saving would blank them.
-    if (!textView_ || (orderInfo && orderOutcome().running())) return;
+    MCChangeOutcome* const outcome = orderOutcome();
+    if (!textView_ || (outcome && outcome->running())) return;
     const std::string note = textView_->text();
     const auto label = currentSelectedIndexPath_ ? labelAt(*currentSelectedIndexPath_) : nullptr;
     if (finishAction) {
@@ -228,12 +229,16 @@ void MCOrderRemarkVC::doSave() {
         return;
     }
     if (!orderInfo) return;
+    if (!outcome) {
+        showTextHud("保存备注信息失败！", view(), 1.5);
+        return;
+    }
     const std::string orderId = text(orderInfo->orderId);
     const SentRemark sent{note, label ? label->idStr.value_or("") : std::string()};
     // The remark belongs to the order, as its other actions do: a save whose
     // answer was lost here is found out before the remarks, opened again from
     // the detail or a row, send again.
-    orderOutcome().change(
+    outcome->change(
         *this,
         {.busyText = "正在保存备注信息...",
          .kind = MCChangeKind::Update,
@@ -282,8 +287,9 @@ std::string MCOrderRemarkVC::remarkContent(const std::string& orderId, const Sen
     return MCContentKey({{"action", "remark"}, {"orderId", orderId}, {"note", remark.note}, {"servingId", remark.servingId}});
 }
 
-MCChangeOutcome& MCOrderRemarkVC::orderOutcome() const {
-    return MCRecordOutcome::order(orderInfo ? text(orderInfo->orderId) : std::string());
+MCChangeOutcome* MCOrderRemarkVC::orderOutcome() const {
+    const auto record = orderInfo ? MCRecordKey::order(text(orderInfo->orderId)) : std::nullopt;
+    return record ? &record->outcome() : nullptr;
 }
 
 // An unknown outcome of a save: the order as the server has it now holds the

@@ -122,6 +122,6 @@ private:
     static std::string remarkContent(const std::string& orderId, const SentRemark& remark);
     void leave();
     // The outcome kept for the order's actions (MCRecordOutcome).
-    MCChangeOutcome& orderOutcome() const;
+    MCChangeOutcome* orderOutcome() const;
     static bool checkSaved(const std::string& orderId, const SentRemark& sent, MCChangeOutcome::Found found);
 };

@@ -278,8 +278,9 @@ void MCPlaceOrderSuccessVC::printOrShowNoPrinter() {
 }
 
 bool MCPlaceOrderSuccessVC::cloudPrintUnknown() const {
-    if (!orderInfo || !orderInfo->orderId || orderInfo->orderId->empty()) return false;
-    return MCRecordOutcome::of(MCOrderPrintActions::cloudPrintRecord(*orderInfo->orderId, kKitchenRole)).pending();
+    if (!orderInfo) return false;
+    const auto record = MCOrderPrintActions::cloudPrintRecord(orderInfo->orderId.value_or(""), kKitchenRole);
+    return record && record->outcome().pending();
 }
 
 void MCPlaceOrderSuccessVC::printByItself() {

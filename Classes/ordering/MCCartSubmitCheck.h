@@ -19,6 +19,7 @@
 // The server's replies carry no request id, so nothing finer is possible.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Platform/Foundation/NSDecimalNumber.h"
@@ -61,8 +62,11 @@ struct MCCartSubmitSent {
     // What the submit is kept under: its desk (a new order) or its running
     // order (added dishes).
     std::string key() const { return addedDishes ? keyOfOrder(orderId.value_or("")) : keyOfDesk(deskNo); }
-    static std::string keyOfDesk(const std::string& deskNo) { return "desk:" + deskNo; }
-    static std::string keyOfOrder(const std::string& orderId) { return "order:" + orderId; }
+    static std::string keyOfDesk(const std::string& deskNo) { return MCRecordKey::newOrder(deskNo).key(); }
+    static std::string keyOfOrder(const std::string& orderId) {
+        const auto record = MCRecordKey::addedDishes(orderId);
+        return record ? record->key() : std::string();
+    }
 
     static MCCartSubmitSent ofCart(const MCMerchantMenuDishArray& cart, const std::optional<NSDecimalNumber>& total,
                                    const std::string& remark);

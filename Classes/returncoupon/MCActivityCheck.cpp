@@ -93,11 +93,11 @@ bool pageHolds(const MCGetReturnCouponDataInfo& page, const MCSavePreviewParam& 
 
 } // namespace MCActivityCheck
 
-MCChangeOutcome& activityStatusOutcome() { return MCRecordOutcome::of("activity:status"); }
-MCChangeOutcome& activityDeadlineOutcome() { return MCRecordOutcome::of("activity:deadline"); }
+MCChangeOutcome& activityStatusOutcome() { return MCRecordKey::activityStatus().outcome(); }
+MCChangeOutcome& activityDeadlineOutcome() { return MCRecordKey::activityDeadline().outcome(); }
 
-bool MCActivitySaveOnBack::running() const { return MCRecordOutcome::of(record_).running(); }
-void MCActivitySaveOnBack::screenShown() { MCRecordOutcome::of(record_).screenShown(); }
+bool MCActivitySaveOnBack::running() const { return record_.outcome().running(); }
+void MCActivitySaveOnBack::screenShown() { record_.outcome().screenShown(); }
 
 void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved,
                                 Failed failed) {
@@ -106,7 +106,7 @@ void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds
     // Over the whole window until the outcome. What this save sends is what
     // the server is asked for: a change the server made late is found
     // before the same settings go again.
-    MCRecordOutcome::of(record_).change(
+    record_.outcome().change(
         screen,
         {.busyText = "同步活动信息中，请稍候...",
          .kind = sent.kind,

@@ -7,6 +7,7 @@
 // button.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/returncoupon/MCGetReturnCouponDataInfo.h"
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 #include "Classes/returncoupon/MCReturnCouponParam.h"
@@ -61,13 +62,13 @@ public:
     };
 
     // `record`: the part of the activity the screen's saves change
-    // ("activity:" + it, MCRecordOutcome).
-    explicit MCActivitySaveOnBack(std::string record) : record_("activity:" + std::move(record)) {}
+    // (MCRecordKey::activityRules, activityUseLimit).
+    explicit MCActivitySaveOnBack(MCRecordKey record) : record_(std::move(record)) {}
     void save(UIViewController& screen, Sent sent, Holds holds, std::function<void()> saved, Failed failed);
     bool running() const;
     // A save whose wait was stopped on an earlier screen is checked again.
     void screenShown();
 
 private:
-    std::string record_;
+    MCRecordKey record_;
 };

@@ -78,5 +78,5 @@ private:
     static bool holdsRules(const MCReturnCouponInfo& activity, const std::vector<std::shared_ptr<MCCouponRuleInfo>>& sent,
                            const std::vector<std::string>& deletedIds);
 
-    MCActivitySaveOnBack save_{"rules"};
+    MCActivitySaveOnBack save_{MCRecordKey::activityRules()};
 };

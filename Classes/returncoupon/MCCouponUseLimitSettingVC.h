@@ -65,5 +65,5 @@ private:
     std::shared_ptr<UIButton> sharBtn_;
     std::shared_ptr<UITextView> textView_;
     bool observing_ = false;
-    MCActivitySaveOnBack save_{"useLimit"};
+    MCActivitySaveOnBack save_{MCRecordKey::activityUseLimit()};
 };

@@ -189,7 +189,7 @@ private:
     std::optional<std::string> saveRefusal_; // why "保存" sends nothing now
     // The published page's lost answer: found out from the page the server
     // holds. It belongs to the store's promotion page, not to this editor
-    // (MCRecordOutcome "promotion:page"): an editor opened afresh after
+    // (MCRecordKey::promotionPage): an editor opened afresh after
     // 不再等待 checks the earlier publication as it shows and before its own.
     // The draft of a first set-up is only stored again by a repeat: it keeps
     // its failure text, on this editor.

@@ -28,7 +28,7 @@ void MCPromotionPage::showUnderReview(const std::shared_ptr<ProgressHud>& hud) {
     hud->hide(true, kUnderReviewTime);
 }
 
-MCChangeOutcome& MCPromotionPage::publishOutcome() { return MCRecordOutcome::of("promotion:page"); }
+MCChangeOutcome& MCPromotionPage::publishOutcome() { return MCRecordKey::promotionPage().outcome(); }
 
 std::string MCPromotionPage::publicationContent(const std::string& templateId, const std::string& rule,
                                                 const Json& header, const Json& blocks) {

@@ -301,7 +301,7 @@ std::shared_ptr<UITableViewCell> MCSendCouponVC::cellForRowAtIndexPath(UITableVi
 
 // ---- the send --------------------------------------------------------------------
 
-bool MCSendCouponVC::isSending() const { return !record_.empty() && MCRecordOutcome::of(record_).running(); }
+bool MCSendCouponVC::isSending() const { return record_ && record_->outcome().running(); }
 
 void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& amount) {
     if (isSending()) return; // one send at a time
@@ -338,14 +338,18 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
     // checks the earlier send before its own (and asks while it may still
     // arrive). A send of this screen still unknown keeps its record, so a
     // corrected number is told what the earlier send did first.
-    const bool kept = !record_.empty() && MCRecordOutcome::of(record_).pending();
-    if (!kept) record_ = "returncoupon:" + amount;
+    const bool kept = record_ && record_->outcome().pending();
+    if (!kept) record_ = MCRecordKey::returnCoupon(amount);
+    if (!record_) {
+        showTextHud("发送返券失败", view(), 1.0);
+        return;
+    }
     // A send left unknown for it by an earlier run or session is checked first.
-    MCKeptCreations::takeUp(record_);
+    MCKeptCreations::takeUp(*record_);
     const auto sending = std::make_shared<const ReturnSent>(returnSent(amount, input, sendCouponArray));
     // Kept on disk from just before it goes until its outcome is known.
-    const MCKeptCreation keeping{record_, kKeptKind, sentContent(amount), amount, "返券", keptCheckOf(*sending, since)};
-    MCRecordOutcome::of(record_).change(
+    const MCKeptCreation keeping{*record_, kKeptKind, sentContent(amount), amount, "返券", keptCheckOf(*sending, since)};
+    record_->outcome().change(
         *this,
         {.busyText = "正在发送返券，请稍候...",
          .kind = MCChangeKind::Creation,

@@ -35,7 +35,7 @@
 // sends nothing). Found while another number was typed: the screen names the
 // number the coupons went to and sends nothing; a further tap returns coupons
 // to the new number. The unknown outcome belongs to the diner's number
-// (MCRecordOutcome "returncoupon:" + the number), not to this screen: after
+// (MCRecordKey::returnCoupon), not to this screen: after
 // 不再等待 and back to the entry, a send screen opened afresh for the same
 // number checks the earlier send first in the same way (the check reads the
 // records by itself). From just before it goes until its outcome is known
@@ -44,6 +44,7 @@
 // meanwhile finds it out at its next start.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/coupon/MCCouponKeyBoard.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
@@ -143,6 +144,6 @@ private:
     std::shared_ptr<UILabel> tooLowLabel_;
     // The record the last send went under (MCRecordOutcome): the diner's
     // number it was sent to.
-    std::string record_;
+    std::optional<MCRecordKey> record_;
     bool refused_ = false; // the last send's answer was a refusal
 };

@@ -11,16 +11,14 @@
 
 namespace {
 
-// Every reminder sent is a new round of SMS to the store's diners.
-std::string reminderRecord() { return "coupon:unusedNotice"; }
-
 // A reminder belongs to the store's diners, not to the screen that sent it:
 // 短信提醒 opened again after the person stopped waiting and left asks before
 // sending, as the screen that lost the answer does. Nothing the server
 // offers shows whether the SMS went out (no check): an unknown outcome is
 // said so, and the next send asks first.
 MCChangeOutcome& reminderOutcome() {
-    MCChangeOutcome& outcome = MCRecordOutcome::of(reminderRecord());
+    // Every reminder sent is a new round of SMS to the store's diners.
+    MCChangeOutcome& outcome = MCRecordKey::unusedCouponNotice().outcome();
     outcome.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
     outcome.setResendQuestion("提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？");
     return outcome;

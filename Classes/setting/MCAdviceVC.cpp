@@ -22,16 +22,14 @@ constexpr double kCountHeight = 20;
 constexpr double kCountWidth = 150;
 constexpr double kCountRight = 10;
 
-// Every advice sent is a new entry of the store's feedback.
-std::string adviceRecord() { return "feedback:new"; }
-
 // An advice belongs to the store's feedback, not to the screen that sent it:
 // 意见反馈 opened again after the person stopped waiting and left asks
 // before sending, as the screen that lost the answer does. Nothing the
 // server offers tells whether an advice arrived (no check): a lost answer is
 // said plainly and the next send asks first.
 MCChangeOutcome& adviceOutcome() {
-    MCChangeOutcome& outcome = MCRecordOutcome::of(adviceRecord());
+    // Every advice sent is a new entry of the store's feedback.
+    MCChangeOutcome& outcome = MCRecordKey::newFeedback().outcome();
     outcome.setCannotTellText("网络异常，无法确认意见是否已提交");
     outcome.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
     return outcome;

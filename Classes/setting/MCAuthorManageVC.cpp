@@ -51,7 +51,7 @@ Json deviceFields(const MCAuthorizedDevice& d) {
 }
 
 // A change of a device's name and rights belongs to the device.
-std::string deviceRecord(const MCAuthorizedDevice& d) { return "device:" + d.idStr.value_or(""); }
+std::optional<MCRecordKey> deviceRecord(const MCAuthorizedDevice& d) { return MCRecordKey::device(d.idStr.value_or("")); }
 
 // The answer's success fades out with its text at once, so the list can be
 // tapped again; a success found out after a lost answer stays to be read.
@@ -213,7 +213,7 @@ MCHttpUtil::Operation MCAuthorManageVC::loadDevices(const std::shared_ptr<Progre
             if (code == "00" && !self->listShown_) {
                 self->listShown_ = true;
                 for (const auto& d : self->allAuthorizedDevices_)
-                    if (d) MCRecordOutcome::of(deviceRecord(*d)).screenShown();
+                    if (const auto record = d ? deviceRecord(*d) : std::nullopt) record->outcome().screenShown();
             }
             if (then) then(code, devices);
         }));
@@ -284,7 +284,7 @@ void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell
 }
 
 bool MCAuthorManageVC::changing() const {
-    return (!updateRecord_.empty() && MCRecordOutcome::of(updateRecord_).running()) || removeOutcome_.running();
+    return (updateRecord_ && updateRecord_->outcome().running()) || removeOutcome_.running();
 }
 
 Json MCAuthorManageVC::dialogFields() const {
@@ -386,6 +386,11 @@ std::optional<std::string> MCAuthorManageVC::editedContent() const {
 
 void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
     if (!device || changing()) return; // one change at a time
+    const auto record = deviceRecord(*device);
+    if (!record) {
+        showTextHud("修改失败", view(), 1.0);
+        return;
+    }
     // What the send carries is read as it goes: a change of this device
     // found made by the check before it (上次提交已保存) has gone into what
     // the person has not changed, here as in the dialog.
@@ -393,8 +398,8 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     sendingDevice_ = sending;
     const std::string content = deviceContent(*sending);
     // The record it goes under stays while an earlier change of it is unknown.
-    updateRecord_ = deviceRecord(*sending);
-    MCChangeOutcome& outcome = MCRecordOutcome::of(updateRecord_);
+    updateRecord_ = record;
+    MCChangeOutcome& outcome = record->outcome();
     // The dialog while it is open; closed, the screen holds nothing newer.
     std::function<std::string()> contentNow = [this, sending] {
         return editedContent().value_or(deviceContent(*sending));
@@ -408,9 +413,9 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
          .contentNow = contentNow,
          .label = sending->deviceName.value_or(""),
          .check = deviceChanged(sending),
-         .send = [sending, contentNow, record = updateRecord_](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [sending, contentNow, record = *record](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const MCAuthorizedDevice sent = *sending;
-             MCRecordOutcome::of(record).setSent(deviceContent(sent), contentNow, sent.deviceName.value_or(""));
+             record.outcome().setSent(deviceContent(sent), contentNow, sent.deviceName.value_or(""));
              return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(reply.permit(), sent, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCAuthorManageVC>();

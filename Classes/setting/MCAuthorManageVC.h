@@ -12,7 +12,7 @@
 // submit checks again before it sends, and sends what the dialog holds then
 // when the earlier change turns out made and the dialog was corrected.
 // A change belongs to its device, not to the screen (MCRecordOutcome,
-// "device:" + its id): 授权管理 opened afresh after 不再等待 checks the
+// MCRecordKey::device): 授权管理 opened afresh after 不再等待 checks the
 // earlier change of that device before its own, and checks it quietly when
 // its list first shows. A change found made late goes into what the person
 // has not changed in the open dialog of that device (MCFoundFields), also
@@ -22,6 +22,7 @@
 // list's record changes only with a list read from the server.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/MCBaseVC.h"
@@ -112,7 +113,7 @@ private:
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
     MCChangeOutcome removeOutcome_;
-    std::string updateRecord_;                       // the record of the last change sent
+    std::optional<MCRecordKey> updateRecord_;        // the record of the last change sent
     std::shared_ptr<MCAuthorizedDevice> sendingDevice_; // what it sends, a finding taken in
     MCFoundFields dialogFound_;
     bool listShown_ = false; // the list has loaded once

@@ -51,8 +51,7 @@ Json fieldsByName(const CompanyInfoFields& fields) {
 // A save of the profile belongs to the store's profile, not to this screen:
 // after 不再等待 and back, 企业资料 opened again checks the earlier save before
 // it sends its own.
-constexpr const char* kProfileRecord = "store:profile";
-MCChangeOutcome& companyProfileOutcome() { return MCRecordOutcome::of(kProfileRecord); }
+MCChangeOutcome& companyProfileOutcome() { return MCRecordKey::storeProfile().outcome(); }
 
 UIColorPtr lineGrey() { return UIColor::colorWithRed(230 / 255.0, 230 / 255.0, 230 / 255.0, 1); }
 
@@ -249,7 +248,7 @@ MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender
 
 // The save of `sent` as kept on disk until its outcome is known.
 MCKeptCreation keptSave(const CompanyInfoFields& sent) {
-    MCKeptCreation kept{kProfileRecord, MCCompanyInfoVC::kKeptKind, Json(sent).dump(), "", "企业资料",
+    MCKeptCreation kept{MCRecordKey::storeProfile(), MCCompanyInfoVC::kKeptKind, Json(sent).dump(), "", "企业资料",
                         Json{{"fields", Json(sent)}}};
     kept.change = MCChangeKind::Update;
     return kept;
@@ -285,7 +284,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     sending_ = sending;
     std::function<std::string()> contentNow = [this] { return Json(fields_).dump(); };
     // A save an earlier run left unknown is checked first.
-    MCKeptCreations::takeUp(kProfileRecord);
+    MCKeptCreations::takeUp(MCRecordKey::storeProfile());
     // The kept save is forgotten once a check finds what it sent (read as
     // the check runs, as `sending` is).
     auto check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending);
@@ -297,7 +296,7 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
          .contentNow = contentNow,
          .check = [check, sending](MCChangeOutcome::Found found) {
              return check([sending, found](MCFound f, const std::string& report) {
-                 if (f == MCFound::Happened) MCKeptCreations::forget(kProfileRecord, Json(*sending).dump());
+                 if (f == MCFound::Happened) MCKeptCreations::forget(MCRecordKey::storeProfile(), Json(*sending).dump());
                  found(f, report);
              });
          },

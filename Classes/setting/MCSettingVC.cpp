@@ -80,8 +80,8 @@ void storeBaseSettings(const MCMerchantSettingInfo& info) {
 // A save of the desk switch or of the hours belongs to the store's setting it
 // changes, not to this screen: 店铺管理 opened again after the person stopped
 // waiting and left checks the earlier save before it sends its own.
-MCChangeOutcome& settingDeskOutcome() { return MCRecordOutcome::of("store:desk"); }
-MCChangeOutcome& settingHoursOutcome() { return MCRecordOutcome::of("store:hours"); }
+MCChangeOutcome& settingDeskOutcome() { return MCRecordKey::storeDesk().outcome(); }
+MCChangeOutcome& settingHoursOutcome() { return MCRecordKey::storeHours().outcome(); }
 
 // The hours last sent in this session, offered on the wheels while their
 // save is not known (the screen that sent them may have gone).

@@ -24,7 +24,7 @@ namespace {
 // its unknown outcome, so a choice after one whose answer was lost asks first
 // wherever it is made.
 MCChangeOutcome& storeReminderOutcome() {
-    MCChangeOutcome& outcome = MCRecordOutcome::of("store:reminder");
+    MCChangeOutcome& outcome = MCRecordKey::storeReminder().outcome();
     outcome.setCannotTellText("网络异常，无法确认新订单提醒设置是否已保存");
     outcome.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
     return outcome;

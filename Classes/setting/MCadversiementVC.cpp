@@ -38,7 +38,7 @@ std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
 // A save of the ad belongs to the store's ad, not to this screen: 走字广告
 // opened again after the person stopped waiting and left checks the earlier
 // save when it shows and before its own save sends.
-MCChangeOutcome& storeAdOutcome() { return MCRecordOutcome::of("store:ad"); }
+MCChangeOutcome& storeAdOutcome() { return MCRecordKey::storeAd().outcome(); }
 
 // The ad's text and state by name, as the form and a finding name them.
 Json adFields(const MCadQuery& ad) {

@@ -53,7 +53,7 @@ TEST_F(KeptCreationsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
     const Json good = stored().at(0);
     ASSERT_TRUE(good.is_object());
     {
-        const auto kept = MCKeptCreations::kept(MCOrderReduction::record("K1"));
+        const auto kept = MCKeptCreations::kept(*MCRecordKey::orderReduction("K1"));
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->kind, MCOrderReduction::kKind);
         EXPECT_EQ(kept->label, "四果汤x1，退款12.00元");
@@ -98,7 +98,7 @@ TEST_F(KeptCreationsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
         const bool hadGood = c.value.is_array();
         ASSERT_EQ(kept.size(), hadGood ? 1u : 0u);
         if (hadGood) {
-            EXPECT_EQ(kept[0].record, MCOrderReduction::record("K1"));
+            EXPECT_EQ(kept[0].record, MCRecordKey::orderReduction("K1"));
             EXPECT_EQ(stored(), Json::array({good})) << "what could not be read is gone";
         } else {
             EXPECT_TRUE(stored().is_null());
@@ -157,7 +157,7 @@ TEST_F(KeptCreationsTest, AnEarlierChecksFindingForgetsOnlyItsOwnSend) {
     MCOrderReduction::keep(later);
     ASSERT_EQ(MCKeptCreations::all().size(), 1u);
 
-    const std::string record = MCOrderReduction::record("K1");
+    const MCRecordKey record = *MCRecordKey::orderReduction("K1");
     const auto landed = [](MCChangeOutcome::Found found) {
         found(MCFound::Happened, "");
         return true;

@@ -339,7 +339,7 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         sim->overridePath(kReductionPath, held);
         ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
-        ASSERT_TRUE(MCKeptCreations::kept("order:" + id + ":reduce")) << "kept before the request went";
+        ASSERT_TRUE(MCKeptCreations::kept(*MCRecordKey::orderReduction(id))) << "kept before the request went";
         kill();
         sim->release(); // nobody hears the answer
         if (c.made) {
@@ -353,7 +353,7 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         const std::string what = "上次提交的退菜退款（订单号：" + id + "）";
         if (c.made) {
             EXPECT_TRUE(foundcard::staysUntilRead(what + "已完成：四果汤x1，退款12.00元"));
-            EXPECT_FALSE(MCKeptCreations::kept("order:" + id + ":reduce")) << "found once";
+            EXPECT_FALSE(MCKeptCreations::kept(*MCRecordKey::orderReduction(id))) << "found once";
         } else {
             EXPECT_TRUE(foundcard::staysUntilRead(what + "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"));
             // Said once.

@@ -123,7 +123,7 @@ TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNext
         sim->overridePath(kSendPath, held);
         typeOn(*send->keyBoard(), kPhone);
         ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
-        ASSERT_TRUE(MCKeptCreations::kept("returncoupon:" + kPhone)) << "kept before the request went";
+        ASSERT_TRUE(MCKeptCreations::kept(*MCRecordKey::returnCoupon(kPhone))) << "kept before the request went";
         send.reset();
         entry.reset();
         nav.reset();
@@ -140,7 +140,7 @@ TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNext
         const std::string notFound = "上次提交的返券未查到：" + kPhone + "，上次请求可能仍会到达";
         if (c.made) {
             EXPECT_TRUE(foundcard::staysUntilRead("上次提交的返券已完成：" + kPhone));
-            EXPECT_FALSE(MCKeptCreations::kept("returncoupon:" + kPhone)) << "found once";
+            EXPECT_FALSE(MCKeptCreations::kept(*MCRecordKey::returnCoupon(kPhone))) << "found once";
         } else {
             EXPECT_TRUE(foundcard::staysUntilRead(notFound));
             ASSERT_NO_FATAL_FAILURE(program.start());
@@ -167,7 +167,7 @@ TEST_F(SendCouponRestartTest, AReturnLeftUnknownByTheProgramsEndIsFoundAtTheNext
         testenv::advance(1);
         EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u);
         EXPECT_EQ(recordsTo(kPhone), before + 1);
-        EXPECT_FALSE(MCKeptCreations::kept("returncoupon:" + kPhone));
+        EXPECT_FALSE(MCKeptCreations::kept(*MCRecordKey::returnCoupon(kPhone)));
     }
 }
 

@@ -19,7 +19,7 @@
 namespace company_info_kept_tests {
 
 constexpr const char* kProfileUpdate = "/web/companyInfo/update.action";
-constexpr const char* kRecord = "store:profile";
+const MCRecordKey kRecord = MCRecordKey::storeProfile();
 
 class CompanyInfoKeptTest : public BossStoreTest {
 protected:
