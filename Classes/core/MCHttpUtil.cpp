@@ -201,7 +201,8 @@ std::shared_ptr<NSError> refusal(const std::string& url, Permitted permitted) {
     // The change's declaration and the list must agree on what it does; a
     // disagreement is sent all the same (the server is not the one at
     // fault) and fails the test that made it.
-    if (permitted.declared && kindOf(*permitted.declared) != listed->kind)
+    if (permitted.declared && kindOf(*permitted.declared) != listed->kind &&
+        kindOf(*permitted.declared) != listed->alsoKind)
         refused().push_back("a change declared " + std::string(kindName(kindOf(*permitted.declared))) +
                             " but listed " + kindName(listed->kind) + ": " + withoutSession(url));
     return nullptr;

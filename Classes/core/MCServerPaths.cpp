@@ -99,7 +99,7 @@ const std::vector<MCServerPath>& all() {
         {"web/catering/savePreview.action", MCPathKind::RepeatHarmless, true},
         {"web/catering/saveReturnCouponWebTemplate.action", MCPathKind::Update, true},
         {"web/catering/updateActivityTemplate.action", MCPathKind::Update, true},
-        {"web/catering/updateReturnCouponActivity.action", MCPathKind::Update, true},
+        {"web/catering/updateReturnCouponActivity.action", MCPathKind::Update, true, MCPathKind::Creation},
         {"web/catering/updateReturnCouponActivityStatus.action", MCPathKind::Update, true},
         {"web/catering/uploadCouponRuleRecord.action", MCPathKind::Creation, true},
         {"web/catering/uploadFile.action", MCPathKind::RepeatHarmless, false},
@@ -142,7 +142,7 @@ const MCServerPath* of(const std::string& url) {
 
 void listForTesting(const std::string& path, MCPathKind kind) {
     auto& listed = listedForTesting().emplace_back(Listed{path, {}});
-    listed.entry = {listed.path, kind, false};
+    listed.entry = {listed.path, kind, false, std::nullopt};
 }
 
 void resetForTesting() { listedForTesting().clear(); }

@@ -16,6 +16,7 @@
 // a query) is the listed path or ends with "/" and it, so the server's own
 // prefix ("http://host/s1/") does not matter.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ struct MCServerPath {
     MCPathKind kind = MCPathKind::Read;
     // A change sent only under a send permit (see above).
     bool permit = false;
+    // A second kind its changes may be declared with: one path that both
+    // changes what is there and adds to it (the return-coupon activity: its
+    // settings, and its rules, where a rule without an id is added).
+    std::optional<MCPathKind> alsoKind{};
 };
 
 namespace MCServerPaths {

@@ -218,7 +218,9 @@ void MCOrderReduction::lookForLateLanding(UIViewController& screen, const std::s
     auto& others = maybeOthersThisSession();
     const auto other = others.find(orderId);
     if (other == others.end()) return;
-    MCChangeOutcome& out = outcome(orderId);
+    const auto key = MCRecordKey::orderReduction(orderId);
+    if (!key) return;
+    MCChangeOutcome& out = key->outcome();
     if (out.running()) return; // a send's own check finds it
     if (!out.pending()) {
         others.erase(other); // settled otherwise
@@ -228,10 +230,12 @@ void MCOrderReduction::lookForLateLanding(UIViewController& screen, const std::s
     std::weak_ptr<UIViewController> weak = screen.weak_from_this();
     readBack(sent)([weak, sent, then = std::move(then)](MCFound found, const std::string&) {
         if (found != MCFound::Happened || sent.track->lateFound) return;
+        const auto key = MCRecordKey::orderReduction(sent.orderId);
+        if (!key) return;
         sent.track->lateFound = true;
-        MCChangeOutcome& out = outcome(sent.orderId);
+        MCChangeOutcome& out = key->outcome();
         if (!out.running()) out.clear();
-        MCKeptCreations::forget(record(sent.orderId), sent.content);
+        MCKeptCreations::forget(*key, sent.content);
         auto screen = weak.lock();
         if (!screen || !screen->isViewLoaded()) return;
         std::shared_ptr<UIView> host = screen->view();

@@ -8,6 +8,7 @@
 // asked.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Tests/support/SendPermitForTesting.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Platform/Qt/QtViewHost.h"
 #include "Platform/UIKit/ProgressHud.h"
@@ -26,13 +27,15 @@ namespace change_outcome_tests {
 constexpr const char* kPath = "/sdm/vcode/verifyCode.action";
 constexpr const char* kFailed = "登录失败";
 
-// The code check, answered "00" or failed.
+// The code check, answered "00" or failed. These tests send it as a stand-in
+// for a change of every kind, so its permit carries no declared kind to hold
+// against the path's (a sign-in's, harmless to repeat).
 MCHttpUtil::Operation sendCode(const MCChangeOutcome::Reply& reply) {
     MCSigninValidParma param;
     param.phone = std::string(StoreSim::kOneStoreBossPhone);
     param.code = std::string(StoreSim::kOneStoreBossSmsCode);
     param.action = "1";
-    return MCAccountManager::sharedInstance()->signinValid(reply.permit(), param, [reply](const std::string& code, const auto&) {
+    return MCAccountManager::sharedInstance()->signinValid(MCSendPermitForTesting::permit(), param, [reply](const std::string& code, const auto&) {
         if (reply.unknown(code)) return;
         if (code == "00")
             reply.happened();

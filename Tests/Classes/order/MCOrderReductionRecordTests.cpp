@@ -261,7 +261,7 @@ TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNa
     EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("四果汤x1，退款12.00元")))
         << ::testing::PrintToString(uitest::visibleTexts(*window));
     EXPECT_FALSE(MCOrderReduction::mayBeOthers(id));
-    EXPECT_FALSE(MCOrderReduction::outcome(id).pending()) << "the order's outcome still waits";
+    EXPECT_FALSE(MCRecordKey::orderReduction(id)->outcome().pending()) << "the order's outcome still waits";
     EXPECT_EQ(rows(), (Strings{"五香卷||-"}));
     EXPECT_EQ(refundOnServer(id), 2400);
     sim->clearOverride(kReductionPath);
@@ -422,7 +422,7 @@ TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn)
         sim->overridePath(kReductionPath, held);
         ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
-        const std::string record = "order:" + id + ":reduce";
+        const MCRecordKey record = *MCRecordKey::orderReduction(id);
         ASSERT_TRUE(MCKeptCreations::kept(record));
         kill();
         MCAccount::invalid(); // signed out
@@ -444,8 +444,8 @@ TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn)
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(1);
         }
-        const auto texts = uitest::hudTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), what + c.said), 1) << ::testing::PrintToString(texts);
+        // Named on the card that stays until read.
+        EXPECT_TRUE(foundcard::staysUntilRead(what + c.said));
         EXPECT_EQ(MCKeptCreations::kept(record).has_value(), !c.made) << "forgotten once found";
         EXPECT_TRUE(reductions().empty()) << "nothing sent again";
         EXPECT_EQ(reducedOnServer(id), c.made ? 1 : 0);

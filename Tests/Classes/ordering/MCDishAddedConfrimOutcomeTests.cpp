@@ -1165,8 +1165,11 @@ TEST_P(AddedDishesFoundPrintMark, TheFoundBatchIsNamedByItsPrintMark) {
 
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(openedDetail());
-    const std::string said = uitest::lastHudText();
-    EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + order.value("orderNo", "?") + "）", 0), 0u) << said;
+    // Named on the start's card, which stays until read.
+    const std::string named = "上次加菜已加入订单（订单号：" + order.value("orderNo", "?") + "）";
+    auto* card = foundcard::showing(named);
+    ASSERT_TRUE(card) << uitest::lastHudText();
+    const std::string said = card->message().value_or("");
     EXPECT_EQ(said.find("已打印厨房单") != std::string::npos, printed) << said;
     EXPECT_EQ(said.find("厨房单未打印") != std::string::npos, !printed) << said;
     EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";

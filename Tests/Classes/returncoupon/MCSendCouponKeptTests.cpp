@@ -197,7 +197,7 @@ TEST_F(SendCouponRestartTest, AReturnKeptOverASignOutIsFoundAtTheNextSignIn) {
         sim->overridePath(kSendPath, held);
         typeOn(*send->keyBoard(), phone);
         ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
-        ASSERT_TRUE(MCKeptCreations::kept("returncoupon:" + phone));
+        ASSERT_TRUE(MCKeptCreations::kept(*MCRecordKey::returnCoupon(phone)));
         send.reset();
         entry.reset();
         nav.reset();
@@ -220,9 +220,9 @@ TEST_F(SendCouponRestartTest, AReturnKeptOverASignOutIsFoundAtTheNextSignIn) {
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(1);
         }
-        const auto texts = uitest::hudTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.said + phone + c.after), 1) << ::testing::PrintToString(texts);
-        EXPECT_EQ(MCKeptCreations::kept("returncoupon:" + phone).has_value(), !c.made) << "forgotten once found";
+        // Named on the card that stays until read.
+        EXPECT_TRUE(foundcard::staysUntilRead(c.said + phone + c.after));
+        EXPECT_EQ(MCKeptCreations::kept(*MCRecordKey::returnCoupon(phone)).has_value(), !c.made) << "forgotten once found";
         EXPECT_TRUE(sim->requestsTo(kSendPath).empty()) << "nothing sent again";
         EXPECT_EQ(recordsTo(phone), before + (c.made ? 1 : 0));
         program.quit();
