@@ -26,6 +26,9 @@ struct MCChangeOutcome::Attempt {
     std::string content;         // what it carried
     std::function<std::string()> contentNow;
     std::string label;
+    std::string landedNote;
+    std::string leaveAnswer;
+    std::function<void()> left; // guarded by the screen's life
     MCChangeKind kind = MCChangeKind::Update;
     std::optional<MCChangeKind> declared; // as its change() stated it (the older steps: none)
     bool harmless = false;       // its repeat is harmless: nothing to find out
@@ -240,8 +243,11 @@ void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& 
         sayEarlierSavedThenSend(state, next);
         return;
     }
-    const std::string text = earlier->kind == MCChangeKind::Update ? MCChangeOutcome::kEarlierSaved
-                                                                   : MCChangeOutcome::landedText(earlier->label);
+    std::string text = MCChangeOutcome::kEarlierSaved;
+    if (earlier->kind == MCChangeKind::Creation) {
+        text = MCChangeOutcome::landedText(earlier->label);
+        if (!earlier->landedNote.empty()) text += "；" + earlier->landedNote;
+    }
     if (hud)
         endWithMessage(state, hud, text);
     else
@@ -452,19 +458,33 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
 }
 
 // The user decides whether `attempt` is sent, knowing (`question`) that it
-// may be made twice: 继续 sends, 取消 keeps the screen as it is.
+// may be made twice: 继续 sends, 取消 keeps the screen as it is, and a
+// screen's leave answer leaves it without sending, the earlier outcome
+// still unknown (checked again when a screen of the record shows).
 void askBeforeSending(const StatePtr& state, const AttemptPtr& attempt, const std::string& question) {
     WeakState weak = state;
-    const bool asked = MCChangeOutcome::askBeforeSending(attempt->hud, question, [weak, attempt](bool send) {
-        auto s = weak.lock();
-        if (!s || !send) {
-            // Not sent: the screen lets go of the request as after a stop.
+    std::function<void()> leave;
+    if (!attempt->leaveAnswer.empty())
+        leave = [weak, attempt] {
             if (attempt->hud) attempt->hud->hide(true);
-            if (s) runEnded(attempt);
-            return;
-        }
-        sendNow(s, attempt);
-    });
+            auto s = weak.lock();
+            if (!s) return;
+            s->stopped = s->pending;
+            if (attempt->left) attempt->left();
+        };
+    const bool asked = MCChangeOutcome::askBeforeSending(
+        attempt->hud, question,
+        [weak, attempt](bool send) {
+            auto s = weak.lock();
+            if (!s || !send) {
+                // Not sent: the screen lets go of the request as after a stop.
+                if (attempt->hud) attempt->hud->hide(true);
+                if (s) runEnded(attempt);
+                return;
+            }
+            sendNow(s, attempt);
+        },
+        attempt->leaveAnswer, std::move(leave));
     if (!asked) sendNow(state, attempt);
 }
 
@@ -574,7 +594,8 @@ std::string MCChangeOutcome::landedText(const std::string& label) {
     return label.empty() ? kEarlierSaved : "上次提交的\"" + label + "\"已保存";
 }
 
-bool MCChangeOutcome::askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered) {
+bool MCChangeOutcome::askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered,
+                                       const std::string& leaveAnswer, std::function<void()> left) {
     std::shared_ptr<UIView> host = hud && hud->superview() ? hud->superview()->self() : nullptr;
     if (!host) return false;
     hud->setLabelText("");
@@ -590,10 +611,27 @@ bool MCChangeOutcome::askBeforeSending(const Hud& hud, const std::string& questi
     // with nothing left to end it.
     popup->setTouchHide(false);
     // A second press while the card goes answers nothing.
-    alert->setAlertBtnAction(AnswerOnce().wrap([answered = std::move(answered)](MCAlertView& card, UIButton&, NSInteger index) {
+    AnswerOnce once;
+    alert->setAlertBtnAction(once.wrap([answered = std::move(answered)](MCAlertView& card, UIButton&, NSInteger index) {
         if (auto* p = dynamic_cast<KQPopupView*>(card.superview())) p->hideAnimation(true);
         if (answered) answered(index == MCAlertButton::Right);
     }));
+    if (!leaveAnswer.empty()) {
+        // The third answer, under the two across the card.
+        constexpr double kTop = 155, kHeight = 36;
+        alert->setFrame(CGRectMake(0, 0, 280, kTop + kHeight + 10));
+        auto leave = std::make_shared<UIButton>(CGRectMake(15, kTop, 250, kHeight));
+        leave->setTitle(leaveAnswer, UIControlStateNormal);
+        leave->setTitleColor(UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1), UIControlStateNormal);
+        leave->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        std::weak_ptr<MCAlertView> card = alert;
+        leave->addTarget(nullptr, once.wrap([card, left = std::move(left)](UIControl&) {
+            if (auto c = card.lock())
+                if (auto* p = dynamic_cast<KQPopupView*>(c->superview())) p->hideAnimation(true);
+            if (left) left();
+        }), UIControlEventTouchUpInside);
+        alert->addSubview(leave);
+    }
     popup->showInView(host.get(), true);
     return true;
 }
@@ -636,6 +674,12 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->content = std::move(change.content);
     attempt->contentNow = std::move(change.contentNow);
     attempt->label = std::move(change.label);
+    attempt->landedNote = std::move(change.landedNote);
+    attempt->leaveAnswer = std::move(change.leaveAnswer);
+    if (change.left)
+        attempt->left = [weakScreen, left = std::move(change.left)] {
+            if (!weakScreen.expired()) left();
+        };
     attempt->declared = change.kind.value;
     attempt->harmless = change.kind.value == MCChangeKind::RepeatHarmless;
     // Nothing is found out for a harmless one; otherwise it behaves as the

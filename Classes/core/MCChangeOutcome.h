@@ -151,6 +151,17 @@ public:
         Happened happened{};                   // the screen's part of its success
         std::string failureText{};             // shown when nothing was sent ("" for none)
         std::function<void()> ended{};         // ended without success (not found, a refusal, stopped ...)
+        // A screen that cannot stay until it sends (one that saves as it is
+        // left): the question before a send that may be made twice also
+        // offers to leave without sending (leaveAnswer, which says what is
+        // dropped). Chosen, nothing is sent, `left` runs, and the earlier
+        // outcome stays unknown: it is checked when a screen that acts on
+        // the record shows again.
+        std::string leaveAnswer{};
+        std::function<void()> left{};
+        // Said after landedText when a creation is found to have landed
+        // while the screen holds something else ("" for nothing).
+        std::string landedNote{};
     };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
@@ -183,8 +194,11 @@ public:
     // false for 取消, once the card has started to go. The HUD and whatever
     // waits under it end only through an answer, so the card is answered by
     // its buttons alone: a tap on the dimmed area beside it does nothing.
-    // False when the HUD lies in no view (nothing is asked).
-    static bool askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered);
+    // False when the HUD lies in no view (nothing is asked). With a
+    // `leaveAnswer`, a third answer under the two runs `left` instead of
+    // `answered`.
+    static bool askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered,
+                                 const std::string& leaveAnswer = "", std::function<void()> left = nullptr);
 
     MCChangeOutcome();
     ~MCChangeOutcome();

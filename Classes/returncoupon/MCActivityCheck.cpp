@@ -131,5 +131,11 @@ void MCActivitySaveOnBack::save(UIViewController& screen, Sent sent, Holds holds
              if (auto self = weakScreen.lock())
                  if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
              if (hud) hud->hide(true);
-         }});
+         },
+         .leaveAnswer = kLeaveAnswer,
+         .left = [weakScreen] {
+             if (auto self = weakScreen.lock())
+                 if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+         },
+         .landedNote = kLandedNote});
 }

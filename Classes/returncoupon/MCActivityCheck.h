@@ -49,8 +49,16 @@ MCChangeOutcome& activityDeadlineOutcome(); // 有效期
 // a time; "00" runs `saved` and goes back; another answer runs `failed` with
 // the HUD and the screen stays with everything changed on it; a lost answer
 // is found out through the activity, compared by `holds` with what was sent.
+// While an earlier save's outcome is unknown, the question before a save
+// that may be made twice (a creation still on its way) also offers
+// kLeaveAnswer: the screen goes back without sending, what it changed since
+// is dropped, and the earlier save stays unknown for the screen opened next
+// (screenShown). An earlier save found late while the screen holds other
+// changes says so and that the back button saves them (kLandedNote).
 class MCActivitySaveOnBack {
 public:
+    static inline const std::string kLeaveAnswer = "放弃本次修改并返回";
+    static inline const std::string kLandedNote = "屏幕上的修改尚未保存，点返回保存";
     using Holds = std::function<bool(const MCReturnCouponInfo&)>;
     using Failed = std::function<void(UIViewController& screen, const MCChangeOutcome::Hud& hud)>;
     // What a save sends and what the screen would send now.

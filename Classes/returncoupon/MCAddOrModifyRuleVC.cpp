@@ -194,3 +194,8 @@ void MCAddOrModifyRuleVC::backAndSave() {
             showTextHud("更新返券规则失败，点返回再试一次", self.view(), 1.5);
         });
 }
+
+void MCAddOrModifyRuleVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    save_.screenShown();
+}

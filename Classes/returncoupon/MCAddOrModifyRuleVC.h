@@ -60,6 +60,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // A save left unknown by an earlier screen is checked again.
+    void viewDidAppear(bool animated) override;
     bool isSaving() const { return save_.running(); }
 
     // UITableViewDataSource / UITableViewDelegate

@@ -110,3 +110,8 @@ void MCCouponUseLimitSettingVC::backAndSave() {
         nullptr,
         [](UIViewController&, const MCChangeOutcome::Hud& hud) { hideWithError(hud, "返券使用说明更新失败，请重试"); });
 }
+
+void MCCouponUseLimitSettingVC::viewDidAppear(bool animated) {
+    MCBaseVC::viewDidAppear(animated);
+    save_.screenShown();
+}

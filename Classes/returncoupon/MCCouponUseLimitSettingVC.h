@@ -52,6 +52,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // A save left unknown by an earlier screen is checked again.
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool isSaving() const { return save_.running(); }
     std::string className() const override { return "MCCouponUseLimitSettingVC"; }

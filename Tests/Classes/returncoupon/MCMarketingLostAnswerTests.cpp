@@ -405,4 +405,97 @@ TEST_F(MarketingLostAnswerTest, TheStatusAndTheValidityAreSavedApartWhileTheOthe
     }
 }
 
+// 返券规则 with R13 deleted, the save held, 不再等待: the check finds nothing
+// yet and the save may still arrive.
+class RulesSaveLeftUnknown : public MarketingLostAnswerTest {
+public:
+    MCAddOrModifyRuleVC* holdTheSaveAndStopWaiting() {
+        kChanges[3].prepare(*this);
+        auto* screen = top<MCAddOrModifyRuleVC>();
+        MC_REQUIRE(screen);
+        sim->clearRequests();
+        sim->overridePath(kSavePath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*Steps::back(*this));
+        MC_REQUIRE(testenv::runUntil([&] { return sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        MC_REQUIRE(stop);
+        uitest::tap(*stop);
+        testenv::advance(0.5);
+        MC_REQUIRE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        EXPECT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+        testenv::advance(3);
+        MC_REQUIRE(top<MCAddOrModifyRuleVC>() == screen);
+        return screen;
+    }
+};
+
+// Back while the held save is still not found asks first; besides 取消 and
+// 继续 the card offers to leave, dropping the edits. Leaving sends nothing;
+// the held save lands later, and 返券规则 opened afresh checks it as it
+// shows (nothing left unknown for its own back to check first).
+TEST_F(RulesSaveLeftUnknown, BackCanLeaveWithoutSendingAndTheScreenOpenedNextChecksTheEarlierSave) {
+    holdTheSaveAndStopWaiting();
+    uitest::tap(*Steps::back(*this));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    const auto texts = uitest::visibleTexts(*window);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), MCChangeOutcome::kMayArriveQuestion), texts.end());
+    ASSERT_TRUE(uitest::findButtonWithTitle(*window, "取消"));
+    ASSERT_TRUE(uitest::findButtonWithTitle(*window, "继续"));
+    UIButton* leave = uitest::findButtonWithTitle(*window, MCActivitySaveOnBack::kLeaveAnswer);
+    ASSERT_TRUE(leave) << "a way out that does not send";
+    uitest::tap(*leave);
+    settle();
+    EXPECT_TRUE(top<MCReturnCouponSettingVC>()) << "back on 返券活动";
+    EXPECT_EQ(uitest::findButtonWithTitle(*window, "继续"), nullptr) << "the card has gone";
+    EXPECT_EQ(sim->requestsTo(kSavePath).size(), 1u) << "nothing sent";
+    EXPECT_FALSE(ProgressHud::hudForView(*window) && ProgressHud::hudForView(*window)->isShown() &&
+                 ProgressHud::hudForView(*window)->mode() != ProgressHudMode::Text)
+        << "no busy HUD left over the window";
+
+    sim->release(); // the held save is made now
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(rulesInForce(), std::vector<std::string>{"R11 100/10/-"});
+    const std::size_t loads = sim->requestsTo(kActivityPath).size();
+    Steps::tapRow(*this, settings->rulesView());
+    testenv::advance(1);
+    settle();
+    ASSERT_TRUE(top<MCAddOrModifyRuleVC>());
+    EXPECT_EQ(sim->requestsTo(kActivityPath).size(), loads + 1) << "checked as the screen shows";
+    EXPECT_EQ(sim->requestsTo(kSavePath).size(), 1u);
+}
+
+// The held save lands while the screen holds a further change: the first
+// back finds it, says it was saved and that the screen's change is not, and
+// sends nothing; the next back saves the screen.
+TEST_F(RulesSaveLeftUnknown, AnEarlierSaveFoundLateSaysTheScreensChangeIsNotSavedYet) {
+    auto* screen = holdTheSaveAndStopWaiting();
+    auto added = std::make_shared<MCCouponRuleInfo>();
+    added->amount = std::string("300");
+    added->couponContent = std::string("30");
+    added->consumeAmountLimit = std::string("0");
+    added->isDeleted = std::string("0");
+    screen->passValue(added, "add");
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_EQ(rulesInForce(), std::vector<std::string>{"R11 100/10/-"});
+
+    ProgressHud::resetLogForTesting();
+    uitest::tap(*Steps::back(*this));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_EQ(uitest::lastHudText(), "上次提交的\"返券规则\"已保存；屏幕上的修改尚未保存，点返回保存");
+    EXPECT_EQ(sim->requestsTo(kSavePath).size(), 1u) << "nothing sent over what landed";
+    testenv::advance(3);
+    EXPECT_EQ(top<MCAddOrModifyRuleVC>(), screen);
+
+    uitest::tap(*Steps::back(*this));
+    settle();
+    EXPECT_EQ(sim->requestsTo(kSavePath).size(), 2u);
+    EXPECT_TRUE(top<MCReturnCouponSettingVC>());
+    EXPECT_EQ(rulesInForce().size(), 2u);
+}
+
 } // namespace

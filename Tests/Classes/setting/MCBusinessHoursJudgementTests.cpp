@@ -254,4 +254,39 @@ TEST_F(HoursJudgementTest, AStoppedSaveIsFoundOutWhenTheScreenShowsAgain) {
     }
 }
 
+// 不再等待 on a held save, nothing found yet; the save lands late and the
+// next 确定, with other hours, finds it on the same screen: the row and the
+// account take the hours the server now holds at once, whatever the
+// correction sent after 上次提交已保存 is answered.
+TEST_F(HoursJudgementTest, ALateSaveFoundOnTheSameScreenShowsItsHoursInTheRow) {
+    for (const bool correctionRefused : {true, false}) {
+        SCOPED_TRACE(correctionRefused ? "correction refused" : "correction saved");
+        ASSERT_NO_FATAL_FAILURE(open());
+        sim->overridePath(kSave, {{"delayMs", 600000}, {"times", 1}});
+        pick(0, 1); // 09:00-23:00, held
+        ASSERT_NO_FATAL_FAILURE(stopWaiting());
+        settle();
+        ASSERT_EQ(shown(MCChangeOutcome::kNotFound), 1);
+        sim->release(); // made late
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(serverHours(), "09:00-23:00");
+        EXPECT_EQ(rowHours(), kStored) << "not found out yet";
+
+        if (correctionRefused) sim->overridePath(kSave, {{"returnCode", "99"}, {"times", 1}});
+        pick(1, 0); // the wheels offer 09:00-23:00: 10:00-23:00
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.1);
+        EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kEarlierSaved);
+        EXPECT_EQ(rowHours(), "09:00-23:00") << "the row shows what the server holds once it is found";
+        EXPECT_EQ(accountHours(), "09:00-23:00");
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        settle();
+        testenv::advance(3);
+        const std::string now = correctionRefused ? "09:00-23:00" : "10:00-23:00";
+        EXPECT_EQ(serverHours(), now);
+        EXPECT_EQ(rowHours(), now);
+        EXPECT_EQ(accountHours(), now);
+    }
+}
+
 } // namespace business_hours_judgement
