@@ -25,6 +25,7 @@ struct MCChangeOutcome::Attempt {
     bool recipe = false;         // made by `change`
     std::string content;         // what it carried
     std::function<std::string()> contentNow;
+    std::function<std::string()> contentAtSend; // read again as it is sent
     std::string label;
     std::string landedNote;
     std::string leaveAnswer;
@@ -401,6 +402,7 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
     if (attempt->recipe) {
         const MCChangeOutcome::Reply reply(state, attempt);
         const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
+        if (attempt->contentAtSend) attempt->content = attempt->contentAtSend();
         sent = sender ? sender(reply) : MCSentRequest::none();
         if (sent.nothingSent()) {
             // Nobody signed in: no answer will come.
@@ -671,8 +673,9 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     auto attempt = std::make_shared<Attempt>();
     attempt->recipe = true;
     attempt->screen = weakScreen;
-    attempt->content = std::move(change.content);
+    attempt->content = change.contentAtSend ? change.contentAtSend() : std::move(change.content);
     attempt->contentNow = std::move(change.contentNow);
+    attempt->contentAtSend = std::move(change.contentAtSend);
     attempt->label = std::move(change.label);
     attempt->landedNote = std::move(change.landedNote);
     attempt->leaveAnswer = std::move(change.leaveAnswer);

@@ -144,6 +144,10 @@ public:
         // What the screen holds now, in the same form: read when a finding
         // comes while the window was free. Unset: taken as unchanged.
         std::function<std::string()> contentNow{};
+        // A form whose check before the send may take a save found landed
+        // into the save (上次提交已保存): what the send carries, read as it
+        // goes and when the change starts (in place of `content`).
+        std::function<std::string()> contentAtSend{};
         std::string label{};                   // names what was sent (landedText)
         Check check{};                         // did this send land? Unset: cannot tell
         Sender send{};                         // sends; its answer goes to the reply

@@ -9,6 +9,7 @@
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCFoundChange.h"
+#include "Classes/kits/MCRecordFields.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/kits/UIImage+KTExtenstion.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
@@ -28,25 +29,32 @@ constexpr double kQRSide = 100;
 constexpr double kMessageSeconds = 0.75;
 constexpr double kAlbumMessageSeconds = 0.65;
 
+using Profile = MCCompanyInfoVC::Profile;
+using ProfileFields = MCRecordFields<Profile, MCCompanyInfo>;
+
+// The profile's fields, once: the form's rows in this order, what a save
+// sends and compares, what a finding names, what is kept on disk.
+const ProfileFields& profileFields() {
+    static const ProfileFields fields{
+        ProfileFields::text("short_name", &Profile::name, &MCCompanyInfo::short_name, "info.short_name"),
+        ProfileFields::text("areaID", &Profile::areaID, &MCCompanyInfo::areaID, "areaID"),
+        ProfileFields::text("tel", &Profile::tel, &MCCompanyInfo::tel, "info.tel"),
+        ProfileFields::text("address", &Profile::address, &MCCompanyInfo::address, "info.address"),
+    };
+    return fields;
+}
+
+// The rows, in the fields' order.
 struct Row {
     const char* title;
     const char* emptyMessage;
-    const char* field; // its name in the profile as the form and a finding name it
 };
 constexpr Row kRows[4] = {
-    {"企业名称", "企业名称不能为空", "short_name"},
-    {"企业区号", "企业区号不能为空", "areaID"},
-    {"企业电话", "企业电话不能为空", "tel"},
-    {"联系地址", "企业地址不能为空", "address"},
+    {"企业名称", "企业名称不能为空"},
+    {"企业区号", "企业区号不能为空"},
+    {"企业电话", "企业电话不能为空"},
+    {"联系地址", "企业地址不能为空"},
 };
-
-using CompanyInfoFields = std::array<std::string, 4>;
-
-Json fieldsByName(const CompanyInfoFields& fields) {
-    Json form = Json::object();
-    for (std::size_t i = 0; i < fields.size(); ++i) form[kRows[i].field] = fields[i];
-    return form;
-}
 
 // A save of the profile belongs to the store's profile, not to this screen:
 // after 不再等待 and back, 企业资料 opened again checks the earlier save before
@@ -114,8 +122,7 @@ void MCCompanyInfoVC::getCompanyInfo() {
     // The HUD is taken down whether or not the screen is still there.
     auto show = KQWhileAlive(this, [](const auto& self, const std::shared_ptr<MCCompanyInfo>& record) {
         self->info = record;
-        self->fields_ = {record->short_name.value_or(""), record->areaID.value_or(""), record->tel.value_or(""),
-                         record->address.value_or("")};
+        self->values_ = profileFields().valuesOf(*record);
         self->myTableView->reloadData();
         self->foundFields_.opened();
     });
@@ -136,10 +143,13 @@ std::shared_ptr<UITableViewCell> MCCompanyInfoVC::cellForRowAtIndexPath(UITableV
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     cell->addBottomSeparatorWithBottom(0, 0, 0, 1, lineGrey());
     const std::size_t row = static_cast<std::size_t>(indexPath.row);
-    if (row >= fields_.size()) return cell;
+    const auto& fields = profileFields().fields();
+    if (row >= fields.size()) return cell;
     cell->myTitleLabel->setText(std::string(kRows[row].title));
-    cell->mySubTextField->setText(fields_[row]);
-    cell->onTextChanged = KQWhileAlive(this, [row](const auto& self, const std::string& text) { self->fields_[row] = text; });
+    cell->mySubTextField->setText(fields[row].get(values_).get<std::string>());
+    cell->onTextChanged = KQWhileAlive(this, [row](const auto& self, const std::string& text) {
+        profileFields().fields()[row].set(self->values_, Json(text));
+    });
     return cell;
 }
 
@@ -220,8 +230,7 @@ void storeSavedName(const std::string& name) {
 // other 企业资料 takes it into the fields the person has not changed); the
 // screen that sent it, while it lives, takes the profile for its footer (the
 // typed values stay). `sending`: what was sent, read when the check runs.
-MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender,
-                                           std::shared_ptr<const CompanyInfoFields> sending) {
+MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender, std::shared_ptr<const Profile> sending) {
     return [sender, sending](MCChangeOutcome::Found found) {
         auto op = MCAccountManager::sharedInstance()->getCompanyInfoWithCallback(
             [sender, sent = *sending, found](const std::string& code, const std::shared_ptr<MCCompanyInfo>& record) {
@@ -231,25 +240,22 @@ MCChangeOutcome::Check companyProfileSaved(std::weak_ptr<MCCompanyInfoVC> sender
                 }
                 auto screen = sender.lock();
                 if (screen) screen->info = record;
-                const CompanyInfoFields held = {record->short_name.value_or(""), record->areaID.value_or(""),
-                                     record->tel.value_or(""), record->address.value_or("")};
-                if (held != sent) {
-                    found(MCFound::NotFound, "");
-                    return;
+                const MCFound held = profileFields().compare(sent, *record);
+                if (held == MCFound::Happened) {
+                    storeSavedName(sent.name);
+                    MCTellFoundChange(kMCStoreFoundChange, screen.get(),
+                                      {{"record", kMCStoreProfile}, {"found", profileFields().found(*record)}});
                 }
-                storeSavedName(sent[0]);
-                MCTellFoundChange(kMCStoreFoundChange, screen.get(),
-                                  {{"record", kMCStoreProfile}, {"found", fieldsByName(held)}});
-                found(MCFound::Happened, "");
+                found(held, "");
             });
         return op != nullptr;
     };
 }
 
 // The save of `sent` as kept on disk until its outcome is known.
-MCKeptCreation keptSave(const CompanyInfoFields& sent) {
-    MCKeptCreation kept{MCRecordKey::storeProfile(), MCCompanyInfoVC::kKeptKind, Json(sent).dump(), "", "企业资料",
-                        Json{{"fields", Json(sent)}}};
+MCKeptCreation keptSave(const Profile& sent) {
+    MCKeptCreation kept{MCRecordKey::storeProfile(), MCCompanyInfoVC::kKeptKind, profileFields().content(sent), "",
+                        "企业资料", Json{{"fields", profileFields().list(sent)}}};
     kept.change = MCChangeKind::Update;
     return kept;
 }
@@ -259,30 +265,27 @@ MCKeptCreation keptSave(const CompanyInfoFields& sent) {
 MCChangeOutcome::Check MCCompanyInfoVC::keptCheck(const Json& check) {
     if (!check.is_object()) return nullptr;
     const auto fields = check.find("fields");
-    if (fields == check.end() || !fields->is_array() || fields->size() != 4) return nullptr;
-    auto sent = std::make_shared<CompanyInfoFields>();
-    for (std::size_t i = 0; i < sent->size(); ++i) {
-        if (!(*fields)[i].is_string()) return nullptr;
-        (*sent)[i] = (*fields)[i].get<std::string>();
-    }
-    return companyProfileSaved({}, sent);
+    if (fields == check.end()) return nullptr;
+    const auto sent = profileFields().fromList(*fields);
+    if (!sent) return nullptr;
+    return companyProfileSaved({}, std::make_shared<const Profile>(*sent));
 }
 
 void MCCompanyInfoVC::saveButtonClickedAction() {
     // One save at a time (keys and direct calls: the HUD takes the taps,
     // its result's too).
     if (companyProfileOutcome().running()) return;
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].empty()) {
+    const auto& fields = profileFields().fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].get(values_).get<std::string>().empty()) {
             showTextHud(kRows[i].emptyMessage, view(), kMessageSeconds);
             return;
         }
     // What the send carries is read as it goes: a profile found saved by the
     // check before it (上次提交已保存) has gone into the fields the person
     // has not changed, here as on the form.
-    auto sending = std::make_shared<CompanyInfoFields>(fields_);
+    auto sending = std::make_shared<Profile>(values_);
     sending_ = sending;
-    std::function<std::string()> contentNow = [this] { return Json(fields_).dump(); };
     // A save an earlier run left unknown is checked first.
     MCKeptCreations::takeUp(MCRecordKey::storeProfile());
     // The kept save is forgotten once a check finds what it sent (read as
@@ -292,25 +295,23 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
         *this,
         {.busyText = "正在保存企业信息，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = Json(*sending).dump(),
-         .contentNow = contentNow,
+         .contentNow = [this] { return profileFields().content(values_); },
+         .contentAtSend = [sending] { return profileFields().content(*sending); },
          .check = [check, sending](MCChangeOutcome::Found found) {
              return check([sending, found](MCFound f, const std::string& report) {
-                 if (f == MCFound::Happened) MCKeptCreations::forget(MCRecordKey::storeProfile(), Json(*sending).dump());
+                 if (f == MCFound::Happened)
+                     MCKeptCreations::forget(MCRecordKey::storeProfile(), profileFields().content(*sending));
                  found(f, report);
              });
          },
-         .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             const CompanyInfoFields sent = *sending;
-             companyProfileOutcome().setSent(Json(sent).dump(), contentNow);
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             const Profile sent = *sending;
              const MCKeptCreation keeping = keptSave(sent);
              MCKeptCreations::keep(keeping);
-             const Json params = {{"info.short_name", sent[0]}, {"areaID", sent[1]}, {"info.tel", sent[2]},
-                                  {"info.address", sent[3]}};
              // A saved name reaches the account whether or not the screen is
              // still there.
              auto op = MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-                 reply.permit(), params, [reply, name = sent[0], keeping](const std::string& code) {
+                 reply.permit(), profileFields().params(sent), [reply, name = sent.name, keeping](const std::string& code) {
                      if (reply.unknown(code)) return;
                      MCKeptCreations::forget(keeping.record, keeping.content);
                      if (code != "00") {
@@ -324,26 +325,17 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
              return op;
          },
          .successText = "保存企业信息成功",
-         .happened = [this, sending](const MCChangeOutcome::Hud&) { saved((*sending)[0]); },
+         .happened = [this, sending](const MCChangeOutcome::Hud&) { saved(sending->name); },
          .failureText = "保存企业信息失败"});
 }
 
-Json MCCompanyInfoVC::formFields() const { return fieldsByName(fields_); }
+Json MCCompanyInfoVC::formFields() const { return profileFields().byName(values_); }
 
 void MCCompanyInfoVC::takeFoundProfile(const Json& told) {
     const Json found = told.is_object() ? told.value("found", Json()) : Json();
     // Into the save under way too, while it is this screen's.
     auto sending = companyProfileOutcome().running() ? sending_ : nullptr;
-    bool took = false;
-    foundFields_.takeValues(found, [&](const std::string& field, const Json& value) {
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (field != kRows[i].field || !value.is_string()) continue;
-            fields_[i] = value.get<std::string>();
-            if (sending) (*sending)[i] = fields_[i];
-            took = true;
-        }
-    });
-    if (took) myTableView->reloadData();
+    if (profileFields().take(foundFields_, found, values_, sending.get())) myTableView->reloadData();
 }
 
 void MCCompanyInfoVC::saved(const std::string& name) {

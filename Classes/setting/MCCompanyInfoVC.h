@@ -54,8 +54,12 @@ public:
     std::shared_ptr<MCCompanyInfo> info;
     std::string qrCodeStr;
 
-    // Name, area code, telephone, address: what the rows show and the save sends.
-    const std::array<std::string, 4>& fields() const { return fields_; }
+    // Name, area code, telephone, address: what the rows show and the save
+    // sends (its fields are listed once, in MCCompanyInfoVC.cpp).
+    struct Profile {
+        std::string name, areaID, tel, address;
+    };
+    std::array<std::string, 4> fields() const { return {values_.name, values_.areaID, values_.tel, values_.address}; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -87,10 +91,10 @@ private:
     // A profile found saved late by another screen's check.
     void takeFoundProfile(const Json& told);
 
-    std::array<std::string, 4> fields_;
+    Profile values_;
     // What this screen's last save sends: a finding taken while it waits
     // (the check before the send) goes out with it.
-    std::shared_ptr<std::array<std::string, 4>> sending_;
+    std::shared_ptr<Profile> sending_;
     MCFoundFields foundFields_;
     std::weak_ptr<UIButton> saveButton_, qrButton_;
     std::weak_ptr<MCQRCodeMagnifyView> magnifyView_;

@@ -5,6 +5,7 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCFoundChange.h"
+#include "Classes/kits/MCRecordFields.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Platform/Foundation/Json.h"
@@ -40,9 +41,15 @@ std::shared_ptr<UILabel> caption(const std::string& text, const CGRect& frame) {
 // save when it shows and before its own save sends.
 MCChangeOutcome& storeAdOutcome() { return MCRecordKey::storeAd().outcome(); }
 
-// The ad's text and state by name, as the form and a finding name them.
-Json adFields(const MCadQuery& ad) {
-    return {{"adsContent", ad.adsContent.value_or("")}, {"adsStatus", ad.adsStatus.value_or("")}};
+// The ad's fields, once: what a save sends and compares, what a finding
+// names and the form takes.
+using AdFields = MCRecordFields<MCadQuery, MCadQuery>;
+const AdFields& adFields() {
+    static const AdFields fields{
+        AdFields::text("adsContent", &MCadQuery::adsContent, &MCadQuery::adsContent),
+        AdFields::text("adsStatus", &MCadQuery::adsStatus, &MCadQuery::adsStatus),
+    };
+    return fields;
 }
 
 // Did a save of `sending` (read when the check runs) land? Asks for the ad,
@@ -54,12 +61,11 @@ MCChangeOutcome::Check storeAdSaved(std::weak_ptr<UIViewController> sender, std:
         auto op = MCDishManager::GetAdversiement(
             [found, sender, sent = *sending](const MCDishManager::Code& code, const std::shared_ptr<MCadQuery>& ad) {
                 if (!code || *code != "00" || !ad) return found(MCFound::CannotTell, "");
-                const bool same = ad->adsContent.value_or("") == sent.adsContent.value_or("") &&
-                                  ad->adsStatus.value_or("") == sent.adsStatus.value_or("");
-                if (same)
+                const MCFound held = adFields().compare(sent, *ad);
+                if (held == MCFound::Happened)
                     MCTellFoundChange(kMCStoreFoundChange, sender.lock().get(),
-                                      {{"record", kMCStoreAd}, {"found", adFields(*ad)}});
-                found(same ? MCFound::Happened : MCFound::NotFound, "");
+                                      {{"record", kMCStoreAd}, {"found", adFields().found(*ad)}});
+                found(held, "");
             });
         return op != nullptr;
     };
@@ -324,19 +330,15 @@ void MCadversiementVC::save() {
     // changed, here as on the form.
     auto sending = std::make_shared<MCadQuery>(*adQueryModelT);
     sending_ = sending;
-    std::function<std::string()> contentNow = [this] { return MCContentList({text_->text(), switchstartN}); };
     storeAdOutcome().change(
         *this,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = MCContentList({sending->adsContent.value_or(""), switchstartN}),
-         .contentNow = contentNow,
+         .contentNow = [this] { return adFields().content(formValues()); },
+         .contentAtSend = [sending] { return adFields().content(*sending); },
          .check = storeAdSaved(weak_from_this(), sending),
-         .send = [sending, contentNow](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             const MCadQuery sent = *sending;
-             storeAdOutcome().setSent(MCContentList({sent.adsContent.value_or(""), sent.adsStatus.value_or("")}),
-                                      contentNow);
-             return MCDishManager::UpdateAdAdversiement(reply.permit(), sent, [reply](const MCDishManager::Code& code) {
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCDishManager::UpdateAdAdversiement(reply.permit(), *sending, [reply](const MCDishManager::Code& code) {
                  if (reply.unknown(code)) return;
                  if (code == "00")
                      reply.happened();
@@ -350,30 +352,32 @@ void MCadversiementVC::save() {
          .ended = [this] { saveEnded(); }});
 }
 
-Json MCadversiementVC::formFields() const {
-    return {{"adsContent", text_->text()}, {"adsStatus", switchstartN}};
+MCadQuery MCadversiementVC::formValues() const {
+    MCadQuery now = adQueryModelT ? *adQueryModelT : MCadQuery();
+    now.adsContent = text_->text();
+    now.adsStatus = switchstartN;
+    return now;
 }
+
+Json MCadversiementVC::formFields() const { return adFields().byName(formValues()); }
 
 void MCadversiementVC::takeFoundAd(const Json& told) {
     const Json found = told.is_object() ? told.value("found", Json()) : Json();
     // Into the save under way too, while it is this screen's.
     auto sending = storeAdOutcome().running() ? sending_ : nullptr;
-    foundFields_.takeValues(found, [&](const std::string& field, const Json& value) {
-        if (!value.is_string()) return;
-        const std::string v = value.get<std::string>();
-        if (field == "adsContent") {
-            text_->setText(v);
-            if (adQueryModelT) adQueryModelT->adsContent = v;
-            if (sending) sending->adsContent = v;
-            if (placeholderLabel_) placeholderLabel_->setText(std::string(v.empty() ? "请输入内容" : ""));
-        } else if (field == "adsStatus") {
-            // The switch shows the state found; a state other than "0" shows on.
-            switchstartN = v == "0" ? "0" : "1";
-            switch_->setOn(switchstartN == "1");
-            if (adQueryModelT) adQueryModelT->adsStatus = switchstartN;
-            if (sending) sending->adsStatus = switchstartN;
-        }
-    });
+    MCadQuery now = formValues();
+    if (!adFields().take(foundFields_, found, now, sending.get())) return;
+    const std::string text = now.adsContent.value_or("");
+    text_->setText(text);
+    if (placeholderLabel_) placeholderLabel_->setText(std::string(text.empty() ? "请输入内容" : ""));
+    // The switch shows the state found; a state other than "0" shows on.
+    switchstartN = now.adsStatus == std::optional<std::string>("0") ? "0" : "1";
+    switch_->setOn(switchstartN == "1");
+    if (adQueryModelT) {
+        adQueryModelT->adsContent = text;
+        adQueryModelT->adsStatus = switchstartN;
+    }
+    if (sending) sending->adsStatus = switchstartN;
 }
 
 void MCadversiementVC::saveEnded() {

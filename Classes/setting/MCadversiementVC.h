@@ -99,6 +99,8 @@ private:
     void slide(bool up);
     // The text and the switch by name, as a finding tells them.
     Json formFields() const;
+    // The ad as the form holds it now (the text typed, the switch).
+    MCadQuery formValues() const;
     // An ad found saved late by another screen's check.
     void takeFoundAd(const Json& told);
     // The template a button inserts: its index in the service's list.
