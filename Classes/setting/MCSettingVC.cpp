@@ -13,6 +13,7 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/kits/KQChangeRequest.h"
+#include "Classes/kits/MCRecordFields.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/print/KQBLEManager.h"
 #include "Classes/print/MCPrintManager.h"
@@ -82,6 +83,18 @@ void storeBaseSettings(const MCMerchantSettingInfo& info) {
 // waiting and left checks the earlier save before it sends its own.
 MCChangeOutcome& settingDeskOutcome() { return MCRecordKey::storeDesk().outcome(); }
 MCChangeOutcome& settingHoursOutcome() { return MCRecordKey::storeHours().outcome(); }
+
+// The hours' fields, once: what a save sends and compares, what a finding
+// names and the wheels take.
+using Hours = std::pair<std::string, std::string>;
+using HoursFields = MCRecordFields<Hours, MCMerchantSettingInfo>;
+const HoursFields& hoursFields() {
+    static const HoursFields fields{
+        HoursFields::text("openTime", &Hours::first, &MCMerchantSettingInfo::openTime),
+        HoursFields::text("closeTime", &Hours::second, &MCMerchantSettingInfo::closeTime),
+    };
+    return fields;
+}
 
 // The hours last sent in this session, offered on the wheels while their
 // save is not known (the screen that sent them may have gone).
@@ -385,7 +398,7 @@ void MCSettingVC::applySettings(const MCMerchantSettingInfo& info) {
     reloadTable();
 }
 
-MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent) {
+MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<MCFound(const MCMerchantSettingInfo&)> holdsSent) {
     // Asked whether or not this screen is still there (店铺管理 opened again
     // checks the earlier save first): what is read reaches the account, and
     // this screen while it lives; a save found made is told to what shows
@@ -400,10 +413,10 @@ MCChangeOutcome::Check MCSettingVC::settingsCheck(std::function<bool(const MCMer
                     screen->applySettings(*info);
                 else
                     storeBaseSettings(*info);
-                if (!holdsSent(*info)) return found(MCFound::NotFound, "");
+                const MCFound held = holdsSent(*info);
+                if (held != MCFound::Happened) return found(held, "");
                 Json told = {{"record", kMCStoreSettings}};
-                if (info->openTime && info->closeTime)
-                    told["found"] = {{"openTime", *info->openTime}, {"closeTime", *info->closeTime}};
+                if (Json hours = hoursFields().found(*info); !hours.empty()) told["found"] = std::move(hours);
                 MCTellFoundChange(kMCStoreFoundChange, screen.get(), std::move(told));
                 found(MCFound::Happened, "");
             });
@@ -452,7 +465,8 @@ void MCSettingVC::deskSwitchChanged(UISwitch& sender, KTSettingSwitchItem& item)
          .content = MCContentKey({{"deskSwitchStatus", status}}),
          .label = "区分桌位",
          .check = settingsCheck([status](const MCMerchantSettingInfo& info) {
-             return info.deskSwitchStatus == std::optional<std::string>(status);
+             if (!info.deskSwitchStatus) return MCFound::CannotJudge;
+             return *info.deskSwitchStatus == status ? MCFound::Happened : MCFound::NotFound;
          }),
          .send = [on, status](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->setDeskSwitchStatus(reply.permit(), status, [reply, on](const std::string& code) {
@@ -508,10 +522,14 @@ void MCSettingVC::openBusinessTimePicker() {
     picker->show();
 }
 
+std::pair<std::string, std::string> MCSettingVC::wheelHours() const {
+    if (!myDatePicker_) return {};
+    return {timeText(myDatePicker_->startTime->date()), timeText(myDatePicker_->endTime->date())};
+}
+
 Json MCSettingVC::wheelFields() {
     if (!myDatePicker_) return Json::object();
-    return {{"openTime", timeText(myDatePicker_->startTime->date())},
-            {"closeTime", timeText(myDatePicker_->endTime->date())}};
+    return hoursFields().byName(wheelHours());
 }
 
 void MCSettingVC::takeFoundHours(const Json& told) {
@@ -519,17 +537,10 @@ void MCSettingVC::takeFoundHours(const Json& told) {
     if (!myDatePicker_) return;
     // Into the save under way too, while it is this screen's.
     auto sending = settingHoursOutcome().running() ? sendingHours_ : nullptr;
-    foundHours_.takeValues(found, [&](const std::string& field, const Json& value) {
-        if (!value.is_string()) return;
-        const std::string hour = value.get<std::string>();
-        if (field == "openTime") {
-            myDatePicker_->startTime->setDate(timeOfDay(hour, kDefaultOpenTime));
-            if (sending) sending->first = hour;
-        } else if (field == "closeTime") {
-            myDatePicker_->endTime->setDate(timeOfDay(hour, kDefaultCloseTime));
-            if (sending) sending->second = hour;
-        }
-    });
+    Hours wheels = wheelHours();
+    if (!hoursFields().take(foundHours_, found, wheels, sending.get())) return;
+    myDatePicker_->startTime->setDate(timeOfDay(wheels.first, kDefaultOpenTime));
+    myDatePicker_->endTime->setDate(timeOfDay(wheels.second, kDefaultCloseTime));
 }
 
 void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSDate& endDate) {
@@ -548,16 +559,11 @@ void MCSettingVC::didDateSlectedWithStartDate(const NSDate& startDate, const NSD
         *this,
         {.busyText = "正在保存营业时间，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = MCContentKey({{"openTime", open}, {"closeTime", close}}),
+         .contentAtSend = [sending] { return hoursFields().content(*sending); },
          .label = open + "-" + close,
-         .check = settingsCheck([sending](const MCMerchantSettingInfo& info) {
-             return info.openTime == std::optional<std::string>(sending->first) &&
-                    info.closeTime == std::optional<std::string>(sending->second);
-         }),
+         .check = settingsCheck([sending](const MCMerchantSettingInfo& info) { return hoursFields().compare(*sending, info); }),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const std::string open = sending->first, close = sending->second;
-             settingHoursOutcome().setSent(MCContentKey({{"openTime", open}, {"closeTime", close}}), nullptr,
-                                           open + "-" + close);
              settingSentHours() = {MCAccount::sessionGeneration(), open, close};
              return MCAccountManager::sharedInstance()->setBusinessWorkStartTime(
                  reply.permit(), open, close, [reply, open, close](const std::string& code) {

@@ -103,7 +103,7 @@ private:
     // The store's base settings as the rows and the account keep them.
     void applySettings(const MCMerchantSettingInfo& info);
     // Did the send land? `holdsSent`: the settings read back hold what it carried.
-    MCChangeOutcome::Check settingsCheck(std::function<bool(const MCMerchantSettingInfo&)> holdsSent);
+    MCChangeOutcome::Check settingsCheck(std::function<MCFound(const MCMerchantSettingInfo&)> holdsSent);
     // A saved switch or saved hours reach the account and the row.
     void deskSaved(bool on, const MCChangeOutcome::Hud& hud);
     void hoursSaved(const std::string& open, const std::string& close, const MCChangeOutcome::Hud& hud);
@@ -117,6 +117,8 @@ private:
     MCFoundChangeReload foundChange_;
     // The wheels' hours by name, as a finding tells them.
     Json wheelFields();
+    // The hours the wheels show (empty before the picker is made).
+    std::pair<std::string, std::string> wheelHours() const;
     // Hours found saved late by another screen's check.
     void takeFoundHours(const Json& told);
     MCFoundFields foundHours_;
