@@ -4,6 +4,7 @@
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCFoundChange.h"
+#include "Classes/kits/MCRecordFields.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/setting/MCBossAuthManager.h"
@@ -31,23 +32,31 @@ ScreenClass screenClass() {
     return ScreenClass::Other;
 }
 
-// What a change of a device carries, as the list tells it back: its name
-// and which rights are granted (only "1" counts as granted).
-std::string deviceContent(const MCAuthorizedDevice& d) {
-    return MCContentKey({{"authId", d.idStr.value_or("")},
-                         {"deviceName", d.deviceName.value_or("")},
-                         {"verifyCouponRight", MCAuthorizedDevice::isGranted(d.verifyCouponRight)},
-                         {"returnCouponRight", MCAuthorizedDevice::isGranted(d.returnCouponRight)},
-                         {"orderRight", MCAuthorizedDevice::isGranted(d.orderRight)}});
+// A device's fields, once: its name and which rights are granted (only "1"
+// counts as granted, so a right the list leaves out is not granted), as a
+// change carries and compares them, a finding names them and the dialog
+// takes them.
+using DeviceFields = MCRecordFields<MCAuthorizedDevice, MCAuthorizedDevice>;
+DeviceFields::Field right(const char* name, std::optional<std::string> MCAuthorizedDevice::*member) {
+    auto granted = [member](const MCAuthorizedDevice& d) {
+        return Json(std::string(MCAuthorizedDevice::isGranted(d.*member) ? "1" : "0"));
+    };
+    return {name, "", granted,
+            [member](MCAuthorizedDevice& d, const Json& value) {
+                if (!value.is_string()) return false;
+                d.*member = value.get<std::string>();
+                return true;
+            },
+            [granted](const MCAuthorizedDevice& d) -> std::optional<Json> { return granted(d); }};
 }
-
-// A device's name and rights by name, as a finding and the dialog name them.
-Json deviceFields(const MCAuthorizedDevice& d) {
-    auto right = [](const std::optional<std::string>& r) { return std::string(MCAuthorizedDevice::isGranted(r) ? "1" : "0"); };
-    return {{"deviceName", d.deviceName.value_or("")},
-            {"verifyCouponRight", right(d.verifyCouponRight)},
-            {"returnCouponRight", right(d.returnCouponRight)},
-            {"orderRight", right(d.orderRight)}};
+const DeviceFields& deviceFields() {
+    static const DeviceFields fields{
+        DeviceFields::text("deviceName", &MCAuthorizedDevice::deviceName, &MCAuthorizedDevice::deviceName),
+        right("verifyCouponRight", &MCAuthorizedDevice::verifyCouponRight),
+        right("returnCouponRight", &MCAuthorizedDevice::returnCouponRight),
+        right("orderRight", &MCAuthorizedDevice::orderRight),
+    };
+    return fields;
 }
 
 // A change of a device's name and rights belongs to the device.
@@ -287,19 +296,25 @@ bool MCAuthorManageVC::changing() const {
     return (updateRecord_ && updateRecord_->outcome().running()) || removeOutcome_.running();
 }
 
-Json MCAuthorManageVC::dialogFields() const {
-    if (!modityPopup_ || !modityPopup_->device()) return Json::object();
+std::optional<MCAuthorizedDevice> MCAuthorManageVC::dialogDevice() const {
+    if (!modityPopup_ || !modityPopup_->device()) return std::nullopt;
     auto* card = modityPopup_->alert();
-    if (!card) return Json::object();
+    if (!card) return std::nullopt;
+    MCAuthorizedDevice now = *modityPopup_->device();
+    if (auto field = card->textField.lock()) now.deviceName = field->text();
     auto right = [](const std::weak_ptr<UIButton>& box) {
         auto b = box.lock();
         return std::string(b && b->isSelected() ? "1" : "0");
     };
-    auto field = card->textField.lock();
-    return {{"deviceName", field ? field->text() : std::string()},
-            {"verifyCouponRight", right(card->btn0)},
-            {"returnCouponRight", right(card->btn1)},
-            {"orderRight", right(card->btn2)}};
+    now.verifyCouponRight = right(card->btn0);
+    now.returnCouponRight = right(card->btn1);
+    now.orderRight = right(card->btn2);
+    return now;
+}
+
+Json MCAuthorManageVC::dialogFields() const {
+    const auto now = dialogDevice();
+    return now ? deviceFields().byName(*now) : Json::object();
 }
 
 void MCAuthorManageVC::takeFoundDevice(const Json& told) {
@@ -318,25 +333,13 @@ bool MCAuthorManageVC::takeIntoDialog(const Json& told) {
     if (!card) return true;
     // Into the change under way too, while it is this device's.
     auto sending = changing() && sendingDevice_ && sendingDevice_->idStr.value_or("") == id ? sendingDevice_ : nullptr;
-    dialogFound_.takeValues(found, [&](const std::string& field, const Json& value) {
-        if (!value.is_string()) return;
-        const std::string v = value.get<std::string>();
-        if (field == "deviceName") {
-            if (auto text = card->textField.lock()) text->setText(v);
-            if (sending) sending->deviceName = v;
-            return;
-        }
-        const std::pair<const char*, std::weak_ptr<UIButton>> boxes[] = {
-            {"verifyCouponRight", card->btn0}, {"returnCouponRight", card->btn1}, {"orderRight", card->btn2}};
-        for (const auto& [name, box] : boxes) {
-            if (field != name) continue;
-            if (auto b = box.lock()) b->setSelected(v == "1");
-            if (!sending) continue;
-            if (field == "verifyCouponRight") sending->verifyCouponRight = v;
-            if (field == "returnCouponRight") sending->returnCouponRight = v;
-            if (field == "orderRight") sending->orderRight = v;
-        }
-    });
+    auto now = dialogDevice();
+    if (!now || !deviceFields().take(dialogFound_, found, *now, sending.get())) return true;
+    if (auto text = card->textField.lock()) text->setText(now->deviceName.value_or(""));
+    const std::pair<std::weak_ptr<UIButton>, std::optional<std::string>> boxes[] = {
+        {card->btn0, now->verifyCouponRight}, {card->btn1, now->returnCouponRight}, {card->btn2, now->orderRight}};
+    for (const auto& [box, granted] : boxes)
+        if (auto b = box.lock()) b->setSelected(MCAuthorizedDevice::isGranted(granted));
     return true;
 }
 
@@ -344,14 +347,14 @@ MCChangeOutcome::Check MCAuthorManageVC::deviceChanged(std::shared_ptr<const MCA
     std::weak_ptr<MCAuthorManageVC> sender = std::static_pointer_cast<MCAuthorManageVC>(shared_from_this());
     return [sender, sending](MCChangeOutcome::Found found) {
         const std::string id = sending->idStr.value_or("");
-        const std::string content = deviceContent(*sending);
-        auto judge = [sender, found, id, content](const std::string& code, const Devices& devices) {
+        auto judge = [sender, found, id, sent = *sending](const std::string& code, const Devices& devices) {
             if (code != "00") return found(MCFound::CannotTell, "");
             for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{})) {
                 if (!d || d->idStr.value_or("") != id) continue;
-                if (deviceContent(*d) != content) return found(MCFound::NotFound, "");
+                const MCFound held = deviceFields().compare(sent, *d);
+                if (held != MCFound::Happened) return found(held, "");
                 auto screen = sender.lock();
-                const Json told = {{"record", kMCStoreDevice}, {"authId", id}, {"found", deviceFields(*d)}};
+                const Json told = {{"record", kMCStoreDevice}, {"authId", id}, {"found", deviceFields().found(*d)}};
                 // The dialog of this screen, opened again since the send on
                 // the list as it was read then, takes it as the dialog of a
                 // screen opened afresh does (the others are told).
@@ -369,19 +372,10 @@ MCChangeOutcome::Check MCAuthorManageVC::deviceChanged(std::shared_ptr<const MCA
 }
 
 std::optional<std::string> MCAuthorManageVC::editedContent() const {
-    if (!modityPopup_ || !modityPopup_->isShow() || !modityPopup_->device()) return std::nullopt;
-    auto* card = modityPopup_->alert();
-    if (!card) return std::nullopt;
-    MCAuthorizedDevice now = *modityPopup_->device();
-    if (auto field = card->textField.lock()) now.deviceName = field->text();
-    auto right = [](const std::weak_ptr<UIButton>& box) {
-        auto b = box.lock();
-        return std::string(b && b->isSelected() ? "1" : "0");
-    };
-    now.verifyCouponRight = right(card->btn0);
-    now.returnCouponRight = right(card->btn1);
-    now.orderRight = right(card->btn2);
-    return deviceContent(now);
+    if (!modityPopup_ || !modityPopup_->isShow()) return std::nullopt;
+    const auto now = dialogDevice();
+    if (!now) return std::nullopt;
+    return deviceFields().content(*now);
 }
 
 void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
@@ -396,26 +390,24 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     // the person has not changed, here as in the dialog.
     auto sending = std::make_shared<MCAuthorizedDevice>(*device);
     sendingDevice_ = sending;
-    const std::string content = deviceContent(*sending);
     // The record it goes under stays while an earlier change of it is unknown.
     updateRecord_ = record;
     MCChangeOutcome& outcome = record->outcome();
     // The dialog while it is open; closed, the screen holds nothing newer.
     std::function<std::string()> contentNow = [this, sending] {
-        return editedContent().value_or(deviceContent(*sending));
+        return editedContent().value_or(deviceFields().content(*sending));
     };
     // The dialog lies over the window: the busy HUD covers it too.
     outcome.change(
         *this,
         {.busyText = "正在修改，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = content,
          .contentNow = contentNow,
+         .contentAtSend = [sending] { return deviceFields().content(*sending); },
          .label = sending->deviceName.value_or(""),
          .check = deviceChanged(sending),
-         .send = [sending, contentNow, record = *record](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const MCAuthorizedDevice sent = *sending;
-             record.outcome().setSent(deviceContent(sent), contentNow, sent.deviceName.value_or(""));
              return MCBossAuthManager::sharedInstance()->motifyAuthorisedDevice(reply.permit(), sent, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
                  auto self = reply.screen<MCAuthorManageVC>();

@@ -101,6 +101,8 @@ private:
     MCChangeOutcome::Check deviceChanged(std::shared_ptr<const MCAuthorizedDevice> sending);
     // The open dialog's name and rights by name, as a finding tells them.
     Json dialogFields() const;
+    // The device as the edit dialog holds it (nullopt: none made).
+    std::optional<MCAuthorizedDevice> dialogDevice() const;
     // A change of a device found made late by another screen's check.
     void takeFoundDevice(const Json& told);
     // A change found made late into the open dialog when it is that
