@@ -240,6 +240,7 @@ void MCBossSigninVC::loginAction(UIButton& sender) {
          .kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"phone", phone}}),
          .label = phone,
+         .check = MCDeclaredCheck::repeatHarmless(),
          .send = [param, phone](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->signinValid(
                  reply.permit(), param, [reply, phone](const std::string& code, const Companies& companies) {

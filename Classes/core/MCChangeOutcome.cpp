@@ -38,6 +38,10 @@ struct MCChangeOutcome::Attempt {
     bool mayStillArrive = false;
     std::uint64_t session = 0;   // the session it was sent in
     Check check;
+    // Said when its outcome is unknown and it has no check (or one that
+    // cannot judge), and asked before the next send then.
+    std::string cannotTell = MCChangeOutcome::kCannotTell;
+    std::string resendQuestion = MCChangeOutcome::kResendQuestion;
     std::string busyText, successText, failureText;
     std::weak_ptr<UIViewController> screen;
 };
@@ -45,7 +49,7 @@ struct MCChangeOutcome::Attempt {
 struct MCChangeOutcome::State {
     Check check; // the older steps' check, set by the screen
     std::string cannotTell = kCannotTell;
-    std::string resendQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
+    std::string resendQuestion = kResendQuestion;
     bool harmless = false; // the older steps' repeatHarmless
     bool pending = false;
     std::uint64_t session = 0; // the session the unknown outcome's request was sent in
@@ -129,6 +133,16 @@ void takeDownMessage(const StatePtr& state) {
 MCChangeOutcome::Check checkOf(const StatePtr& state, const AttemptPtr& attempt) {
     if (attempt && attempt->recipe) return attempt->check;
     return state->check;
+}
+
+// What is said when the outcome of `attempt` is unknown and no check tells,
+// and asked before the next send: as its change declared them (the older
+// steps: as the screen set them).
+const std::string& cannotTellOf(const StatePtr& state, const AttemptPtr& attempt) {
+    return attempt && attempt->recipe ? attempt->cannotTell : state->cannotTell;
+}
+const std::string& resendQuestionOf(const StatePtr& state, const AttemptPtr& attempt) {
+    return attempt && attempt->recipe ? attempt->resendQuestion : state->resendQuestion;
 }
 
 void settled(const StatePtr& state) {
@@ -275,7 +289,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
         return;
     case MCFound::CannotJudge:
-        passingMessage(state, hostOf(state, attempt), withReport(state->cannotTell, report));
+        passingMessage(state, hostOf(state, attempt), withReport(cannotTellOf(state, attempt), report));
         return;
     }
 }
@@ -371,7 +385,7 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
             if (!stopWaiting(s2, attempt, h2)) return;
             const auto host = hostOf(s2, attempt);
             if (!checkOf(s2, attempt)) {
-                passingMessage(s2, host, s2->cannotTell);
+                passingMessage(s2, host, cannotTellOf(s2, attempt));
                 return;
             }
             passingMessage(s2, host, MCChangeOutcome::kStopped);
@@ -435,7 +449,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
         return;
     }
     if (!checkOf(state, attempt)) {
-        endWithMessage(state, hud, state->cannotTell);
+        endWithMessage(state, hud, cannotTellOf(state, attempt));
         runEnded(attempt);
         return;
     }
@@ -452,7 +466,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
             endWithMessage(state, attempt->hud, MCChangeOutcome::cannotTellText(report));
             break;
         case MCFound::CannotJudge:
-            endWithMessage(state, attempt->hud, withReport(state->cannotTell, report));
+            endWithMessage(state, attempt->hud, withReport(cannotTellOf(state, attempt), report));
             break;
         }
         runEnded(attempt);
@@ -502,7 +516,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
     if (!checkOf(state, earlier)) {
         // Nothing can tell whether the last one went through: the user
         // decides, knowing it may be made twice.
-        askBeforeSending(state, attempt, state->resendQuestion);
+        askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
         return;
     }
     // Check first: a change the server made late is found before it is made
@@ -526,7 +540,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
             break;
         case MCFound::CannotJudge:
             // No read will tell: the user decides, as for a change without a check.
-            askBeforeSending(state, attempt, state->resendQuestion);
+            askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
             break;
         }
     });
@@ -667,6 +681,9 @@ void MCChangeOutcome::clear() {
 
 bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     if (running() || !screen.isViewLoaded()) return false;
+    // Only a repeat-harmless change goes without a check and its texts (its
+    // kind never asks a check it states): any other is not sent.
+    if (change.check.isRepeatHarmless() && change.kind.value != MCChangeKind::RepeatHarmless) return false;
     StatePtr state = state_;
     std::weak_ptr<UIViewController> weakScreen = screen.weak_from_this();
     hookScreen(state, screen);
@@ -688,7 +705,9 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     // Nothing is found out for a harmless one; otherwise it behaves as the
     // kind it is.
     attempt->kind = attempt->harmless ? MCChangeKind::Update : change.kind.value;
-    attempt->check = std::move(change.check);
+    attempt->check = change.check.check();
+    if (!change.check.cannotTellText().empty()) attempt->cannotTell = change.check.cannotTellText();
+    if (!change.check.resendQuestion().empty()) attempt->resendQuestion = change.check.resendQuestion();
     attempt->sender = std::move(change.send);
     attempt->busyText = change.busyText;
     attempt->successText = std::move(change.successText);

@@ -23,9 +23,9 @@
 //   (landedText: 上次提交的"Seafood"已保存), sends nothing and keeps the form,
 //   so a further tap is a new send, the person's own choice.
 // - A family whose server offers no way to tell (a print on the cloud
-//   terminal, an SMS) has no check: the unknown outcome is said plainly
-//   (cannotTellText) and the next send first asks the user whether to send
-//   again (resendQuestion).
+//   terminal, an SMS) declares no check (MCDeclaredCheck::none) with its two
+//   texts: the unknown outcome is said plainly (its cannot-tell text) and the
+//   next send first asks the user whether to send again (its question).
 // - A wait that lasts kWayOutSeconds, for the answer or for the check: the
 //   busy HUD says the network is slow and offers 不再等待. Stopping cancels
 //   the request, frees the window and makes the outcome unknown: the check
@@ -99,12 +99,61 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 // CannotJudge: the read answered but does not return a field the send
 // changed (a server whose dish read leaves the attributes out), so it never
-// will tell: the outcome is said as one without a check (cannotTellText) and
-// the next send asks first (resendQuestion) instead of checking again.
+// will tell: the outcome is said as one without a check (kCannotTell) and
+// the next send asks first (kResendQuestion) instead of checking again.
 enum class MCFound { Happened, NotFound, CannotTell, CannotJudge };
+
+// The check's finding, once; `report`: what the server reports, shown with
+// kCannotTell or kNotFound ("" for nothing to add).
+using MCChangeFound = std::function<void(MCFound found, const std::string& report)>;
+// Asks the server; calls `found` once. False when nothing could be asked
+// (then `found` is never called and the outcome stays unknown).
+using MCChangeCheck = std::function<bool(MCChangeFound found)>;
+
+// Whether a change has a check, as its declaration states it. There is no
+// default, so a change() that says nothing about its check does not compile:
+// - a check (`.check = checkSaved(...)`): asks the server whether the send
+//   landed;
+// - MCDeclaredCheck::none(cannotTellText, resendQuestion): a family whose
+//   server offers no way to tell (a print on the cloud terminal, a feedback,
+//   an SMS): a lost answer is said as `cannotTellText`, and the next send
+//   first asks `resendQuestion`;
+// - MCDeclaredCheck::repeatHarmless(): a RepeatHarmless change, which has
+//   neither (nothing is found out, nothing asked); a change of another kind
+//   declared so is not sent (change() returns false). A RepeatHarmless
+//   change never asks a check it states.
+class MCDeclaredCheck {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, MCDeclaredCheck> &&
+                 !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_constructible_v<MCChangeCheck, F &&>)
+    MCDeclaredCheck(F&& check) : check_(std::forward<F>(check)) {} // NOLINT: stated as `.check = ...`
+    MCDeclaredCheck() = delete;
+
+    static MCDeclaredCheck none(std::string cannotTellText, std::string resendQuestion) {
+        return MCDeclaredCheck(Form::None, std::move(cannotTellText), std::move(resendQuestion));
+    }
+    static MCDeclaredCheck repeatHarmless() { return MCDeclaredCheck(Form::RepeatHarmless, "", ""); }
+
+    // The check (empty for the two named forms).
+    const MCChangeCheck& check() const { return check_; }
+    bool isRepeatHarmless() const { return form_ == Form::RepeatHarmless; }
+    // The texts of a change without a check ("" for the other forms).
+    const std::string& cannotTellText() const { return cannotTell_; }
+    const std::string& resendQuestion() const { return resendQuestion_; }
+
+private:
+    enum class Form { Check, None, RepeatHarmless };
+    MCDeclaredCheck(Form form, std::string cannotTell, std::string question)
+        : form_(form), cannotTell_(std::move(cannotTell)), resendQuestion_(std::move(question)) {}
+    Form form_ = Form::Check;
+    MCChangeCheck check_{};
+    std::string cannotTell_{}, resendQuestion_{};
+};
 
 // A change's kind (MCChangeKind, Classes/core/MCSendPermit.h) as its
 // declaration states it: there is no default, so a change() that leaves its
@@ -118,12 +167,8 @@ struct MCDeclaredKind {
 class MCChangeOutcome {
 public:
     using Hud = std::shared_ptr<ProgressHud>;
-    // The check's finding, once; `report`: what the server reports, shown
-    // with kCannotTell or kNotFound ("" for nothing to add).
-    using Found = std::function<void(MCFound found, const std::string& report)>;
-    // Asks the server; calls `found` once. False when nothing could be asked
-    // (then `found` is never called and the outcome stays unknown).
-    using Check = std::function<bool(Found found)>;
+    using Found = MCChangeFound; // the check's finding, once
+    using Check = MCChangeCheck;  // asks the server whether a send landed
     // The screen's success; it gets the request's HUD, or nullptr when the
     // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
@@ -149,7 +194,9 @@ public:
         // goes and when the change starts (in place of `content`).
         std::function<std::string()> contentAtSend{};
         std::string label{};                   // names what was sent (landedText)
-        Check check{};                         // did this send land? Unset: cannot tell
+        // Did this send land? A check, or one of MCDeclaredCheck's named
+        // forms (none, with its texts; repeatHarmless). Required.
+        MCDeclaredCheck check;
         Sender send{};                         // sends; its answer goes to the reply
         std::string successText{};             // shown on success ("" for the screen's own)
         Happened happened{};                   // the screen's part of its success
@@ -175,6 +222,9 @@ public:
     static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
     static inline const std::string kMayArriveQuestion = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
     static inline const std::string kCannotTell = "网络异常，无法确认此次操作是否成功";
+    // Asked before a send while the outcome of a check that will never tell
+    // (MCFound::CannotJudge) is unknown.
+    static inline const std::string kResendQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
     // The same when the server answered the check with a state that does not
     // tell (identical orders, an order moved on elsewhere): no network fault
     // is claimed, the report says what the server holds.

@@ -105,6 +105,7 @@ void MCCompanySelectVC::didSelectCompanyButtonAtUITableViewCell(MCCompanySelectC
         {.kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"entId", company->entId.value_or("")}}),
          .label = company->shortName.value_or(""),
+         .check = MCDeclaredCheck::repeatHarmless(),
          .send = [param, phone, company](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->bossDoSiginWithParam(reply.permit(), param, [reply, phone, company](const std::string& code) {
                  if (!isMCHttpSucces(code)) return MCBossSigninVC::endRefusedSignin(reply, code);

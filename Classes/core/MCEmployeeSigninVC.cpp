@@ -234,6 +234,7 @@ void MCEmployeeSigninVC::signin() {
         *this,
         {.busyText = "登录中，请稍候",
          .kind = MCChangeKind::RepeatHarmless,
+         .check = MCDeclaredCheck::repeatHarmless(),
          .send = [](const MCChangeOutcome::Reply& reply) {
              return MCAccountManager::sharedInstance()->employeeSigninWithCallback(reply.permit(), [reply](const std::string& code) {
                  const auto& hud = reply.hud();

@@ -78,6 +78,9 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
         .busyText = answer.busy,
         .kind = MCChangeKind::Update,
         .content = answerContent(answer.param),
+        // A close (the request withdrawn) cannot be read back: the order
+        // waits either way, so it has no check and the next close asks first.
+        .check = MCDeclaredCheck::none(MCChangeOutcome::kCannotTell, MCChangeOutcome::kResendQuestion),
         .send = [answer, weak = weak_from_this()](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
             auto sent = MCOrderManager::sharedInstance()->updateGrantStatus(
                 reply.permit(), answer.param, [answer, weak, reply](const std::string& code) {
@@ -112,8 +115,6 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
                 if (done_) done_(answer.clearRemind);
             },
     };
-    // A close (the request withdrawn) cannot be read back: the order waits
-    // either way, so it has no check and the next close asks first.
     if (!close)
         change.check = [param = answer.param, clearRemind = answer.clearRemind, weak = weak_from_this(),
                         weakWindow = std::weak_ptr<UIView>(window)](MCChangeOutcome::Found found) {

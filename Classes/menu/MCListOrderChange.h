@@ -26,6 +26,7 @@ inline bool MCSendListOrder(MCChangeOutcome& outcome, UIViewController& screen, 
         {.busyText = "正在排序，请稍候...",
          .kind = MCChangeKind::RepeatHarmless,
          .content = order,
+         .check = MCDeclaredCheck::repeatHarmless(),
          .send = [request = std::move(request), order](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return request(reply.permit(), order, [reply](const MCDishManager::Code& code) {
                  if (MCHttpUtil::outcomeOfCode(code.value_or("")) == MCRequestOutcome::Unknown)

@@ -199,6 +199,7 @@ void MCGatheringVC::gatheringClick() {
          .kind = MCChangeKind::RepeatHarmless,
          .content = MCContentKey({{"orderId", param.orderId.value_or("")}, {"money", typed}}),
          .label = typed,
+         .check = MCDeclaredCheck::repeatHarmless(),
          .send = [param, askCode, known, knownPaid](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              if (param.orderId.value_or("").empty()) return askCode(reply);
              // The order as the server holds it, not as the opener handed it

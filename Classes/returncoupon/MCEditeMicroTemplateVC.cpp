@@ -593,6 +593,7 @@ void MCEditeMicroTemplateVC::sendPage() {
             {.busyText = kSubmittingText,
              .kind = MCChangeKind::RepeatHarmless,
              .content = pageContent(),
+             .check = MCDeclaredCheck::repeatHarmless(),
              .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
                  return MCAccountManager::sharedInstance()->savePreviewWithParam(
                      reply.permit(), *param, [reply](const std::string& code, const std::optional<std::string>& previewUrl) {

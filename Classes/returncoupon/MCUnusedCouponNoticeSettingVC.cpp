@@ -18,10 +18,7 @@ namespace {
 // said so, and the next send asks first.
 MCChangeOutcome& reminderOutcome() {
     // Every reminder sent is a new round of SMS to the store's diners.
-    MCChangeOutcome& outcome = MCRecordKey::unusedCouponNotice().outcome();
-    outcome.setCannotTellText("网络异常，无法确认提醒短信是否已发送");
-    outcome.setResendQuestion("提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？");
-    return outcome;
+    return MCRecordKey::unusedCouponNotice().outcome();
 }
 
 std::shared_ptr<MCUnusedCouponNoticeSettingCellData> choice(const char* title, NSInteger scope) {
@@ -110,6 +107,8 @@ void MCUnusedCouponNoticeSettingVC::btnClick(UIButton&) {
          .kind = MCChangeKind::Creation,
          .content = MCContentKey({{"remindScope", scope}}),
          .label = chosen->title,
+         .check = MCDeclaredCheck::none("网络异常，无法确认提醒短信是否已发送",
+                                        "提醒短信是否已发出无法确认，再次发送客户可能收到两条，是否继续？"),
          .send = [scope](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCReportManager::sharedInstance()->sendRemindReturnCouponEndWithScope(
                  scope, [reply](const std::string& code) {

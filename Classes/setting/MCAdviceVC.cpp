@@ -29,10 +29,7 @@ constexpr double kCountRight = 10;
 // said plainly and the next send asks first.
 MCChangeOutcome& adviceOutcome() {
     // Every advice sent is a new entry of the store's feedback.
-    MCChangeOutcome& outcome = MCRecordKey::newFeedback().outcome();
-    outcome.setCannotTellText("网络异常，无法确认意见是否已提交");
-    outcome.setResendQuestion("上次的意见是否已提交无法确认，再次提交可能重复，是否继续？");
-    return outcome;
+    return MCRecordKey::newFeedback().outcome();
 }
 } // namespace
 
@@ -181,6 +178,8 @@ void MCAdviceVC::submitAdvice() {
          .content = MCContentKey({{"content", content}}),
          .contentNow = [this] { return MCContentKey({{"content", textView_->text()}}); },
          .label = content,
+         .check = MCDeclaredCheck::none("网络异常，无法确认意见是否已提交",
+                                        "上次的意见是否已提交无法确认，再次提交可能重复，是否继续？"),
          .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCAccountManager::sharedInstance()->sendSuggestWithParam(reply.permit(), param, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;

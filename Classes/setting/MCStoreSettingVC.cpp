@@ -24,10 +24,7 @@ namespace {
 // its unknown outcome, so a choice after one whose answer was lost asks first
 // wherever it is made.
 MCChangeOutcome& storeReminderOutcome() {
-    MCChangeOutcome& outcome = MCRecordKey::storeReminder().outcome();
-    outcome.setCannotTellText("网络异常，无法确认新订单提醒设置是否已保存");
-    outcome.setResendQuestion("上次的新订单提醒设置是否已保存无法确认，是否再次提交？");
-    return outcome;
+    return MCRecordKey::storeReminder().outcome();
 }
 
 } // namespace
@@ -100,6 +97,8 @@ void MCStoreSettingVC::newOrderSwitchChanged(UISwitch& sender, KTSettingSwitchIt
          .kind = MCChangeKind::Update,
          .content = MCContentKey({{"sendMsgSwitch", on}}),
          .label = item.title,
+         .check = MCDeclaredCheck::none("网络异常，无法确认新订单提醒设置是否已保存",
+                                        "上次的新订单提醒设置是否已保存无法确认，是否再次提交？"),
          .send = [row, on](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCRemotePushNotificationManager::sharedInstance()->updateSendMsgSwith(
                  reply.permit(), on, [reply, row, on](const std::string& code) {

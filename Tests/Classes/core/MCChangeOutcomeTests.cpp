@@ -194,6 +194,8 @@ TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
         auto send = [&] {
             MCChangeOutcome::Change change{.busyText = "正在提交，请稍候...",
                                            .kind = c.kind,
+                                           .check = MCDeclaredCheck::none(MCChangeOutcome::kCannotTell,
+                                                                          MCChangeOutcome::kResendQuestion),
                                            .send = sendCode,
                                            .successText = "提交成功",
                                            .ended = [this] { ++ended; }};
