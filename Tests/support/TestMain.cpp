@@ -13,7 +13,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,7 +75,30 @@ const std::string& dataDirectory() { return g_dataDir; }
 void addResetHook(std::function<void()> hook) { hooks().push_back(std::move(hook)); }
 void advance(double seconds) { RunLoop::main().advance(seconds); }
 void runUntilIdle() { RunLoop::main().runUntilIdle(); }
-bool runUntil(const std::function<bool()>& cond, double bound) { return RunLoop::main().runUntil(cond, bound); }
+// Between two looks at the condition the main thread sleeps in Qt's event
+// dispatcher until an event comes (a reply, a socket, a posted call) or a
+// pause has passed (for work a worker thread put on the main queue, or the
+// simulator's own state), instead of looking again at once: a wait for the
+// simulator took a core for as long as it lasted, the larger part of the
+// suites' CPU time on a loaded machine (docs/figures.md). The pause starts at
+// a millisecond and doubles up to 8 while the condition stays false.
+bool runUntil(const std::function<bool()>& cond, double bound) {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return RunLoop::main().runUntil(cond, bound);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(bound));
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 8)) {
+        RunLoop::main().runUntilIdle();
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pause.start(pauseMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
 
 bool runNetworkUntilQuiet(double bound) {
     auto quiet = [] {
@@ -84,7 +111,7 @@ bool runNetworkUntilQuiet(double bound) {
     };
     // Quiet twice, with Qt's events handled in between: a reply already read
     // but not yet delivered shows up in the second look.
-    return RunLoop::main().runUntil(
+    return runUntil(
         [&] {
             if (!quiet()) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
