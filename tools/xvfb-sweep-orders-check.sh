@@ -332,8 +332,9 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   sweep_away submit_added 320 640 back_arrow added_then_chosen 187 620
   seen_page
   # From here a start may name a kept 加菜 on its card (上次结果未知), which
-  # stays until 知道了: found on the screen by its text and clicked. (The
-  # reading is read whole: a pipe left early would end the walk.)
+  # stays until 知道了: found on the screen by its text and clicked (the
+  # lowest 知 read: the title's 未知 is above the button; the reading is read
+  # whole, as a pipe left early would end the walk).
   card_read() {
     local pos n
     # Read again once clicked: a finding that comes meanwhile shows a card
@@ -342,7 +343,8 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
       dump start-card
       sweep_py pgm "$work/start-card.xwd" "$work/start-card.pgm"
       pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/start-card.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
-        awk -F'\t' '!found && $12 ~ /^知/ { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); found = 1 }')
+        awk -F'\t' '$12 ~ /^知/ && $8 >= top { top = $8; pos = int(($7 + $9 / 2) / 2) " " int(($8 + $10 / 2) / 2) }
+                     END { if (pos != "") print pos }')
       [ -n "$pos" ] || return 0
       topng start-card
       # shellcheck disable=SC2086
