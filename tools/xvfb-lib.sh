@@ -15,6 +15,8 @@
 #   SHOT_SIZE   WIDTHxHEIGHT: screenshots keep only that top-left part of
 #               the screen (default: the whole screen)
 #   KEEP_LOGS   when set, the program's logs are printed on exit
+#   XVFB_DISPLAY the first display number xvfb-run tries (default: drawn at
+#               random from 100 to 5099)
 #
 # Needs: xvfb-run, xdotool, curl; jq for most walks; xwd (x11-apps) and
 # python3 for the screenshots; tesseract (chi_sim) for the sweeps' slow mode.
@@ -28,7 +30,25 @@ xvfb_begin() { # SCREEN [screenshot-dir]
     SHOTS=$(cd "$SHOTS" && pwd)
   fi
   if [ -z "${XVFB_CHECK_SCREEN:-}" ]; then
-    XVFB_CHECK_SCREEN=$screen exec xvfb-run -a -s "-screen 0 ${screen}x24" "$script" ${SHOTS:+"$SHOTS"}
+    # The first display number tried is drawn at random: walks started
+    # together (or on machines whose displays this one cannot see the locks
+    # of) would all try :99 first and may end up sharing it.
+    # The virtual screen's own errors are kept (XVFB_ERRORS) and shown when
+    # the program finds no screen.
+    # Temporary files (xvfb-run's authority file, the walk's work folder)
+    # go into a folder of the build's own, removed at the end: /tmp may be
+    # shared and cleaned beneath a walk, and a program started without its
+    # authority file finds no screen.
+    local rc=0 build=${BUILD:-build} root
+    root=$(cd "$(dirname "$script")/.." && pwd)
+    [[ $build == /* ]] || build=$root/$build
+    TMPDIR=$(mktemp -d -p "$build" walk-tmp.XXXXXX 2>/dev/null || mktemp -d)
+    XVFB_ERRORS=$TMPDIR/xvfb-errors
+    export TMPDIR XVFB_ERRORS
+    XVFB_CHECK_SCREEN=$screen xvfb-run -a -n "${XVFB_DISPLAY:-$((100 + RANDOM % 5000))}" -e "$XVFB_ERRORS" \
+      -s "-screen 0 ${screen}x24" "$script" ${SHOTS:+"$SHOTS"} || rc=$?
+    rm -rf "$TMPDIR"
+    exit "$rc"
   fi
   cd "$(dirname "$script")/.."
   BUILD=${BUILD:-build}
@@ -122,7 +142,12 @@ await_window() { # name error-log
     [ -n "$WID" ] && break
     sleep 0.1
   done
-  [ -n "$WID" ] || { echo "FAIL: the window of $1 did not show"; cat "$2"; exit 1; }
+  if [ -z "$WID" ]; then
+    echo "FAIL: the window of $1 did not show"
+    cat "$2"
+    [ ! -s "${XVFB_ERRORS:-}" ] || { echo "--- the virtual screen's errors"; tail -n 20 "$XVFB_ERRORS"; }
+    exit 1
+  fi
   xdotool windowmove "$WID" 0 0
 }
 stop() { # pid: asks it to end, as closing the window does
@@ -920,12 +945,19 @@ sweep_retry_verdict() { # id
 #   SWEEP_AWAY_CARD[ID]     set: the tap again raises a question, whose card
 #                           is read alone too (its grey text on white is lost
 #                           in the reading of the whole screen)
+#   SWEEP_AWAY_GO_ON[ID]    X Y of the button that goes on: the first tap
+#                           itself asks (an earlier send of the same record,
+#                           named found but maybe another device's, may still
+#                           arrive), with SWEEP_AWAY_ASK's question, read
+#                           (dumps away-ID-first1 ... 3, nothing sent while
+#                           it asks), and is answered by going on
 #   SWEEP_AWAY_ASK[ID]      a question the leaving's own tap must raise (its
 #                           dumps named away-ID-ask1 ... 4 by the leaving
 #                           command, which answers it and sets
 #                           SWEEP_AWAY_ASKS[ID] to the requests made by then:
 #                           1, the held one)
-# Screenshots: away-ID-slow (the way out offered), -stop1 and -stop3 (the
+# Screenshots: away-ID-first1 ... (the first tap's own question, with
+# SWEEP_AWAY_GO_ON), away-ID-slow (the way out offered), -stop1 and -stop3 (the
 # check's finding after 不再等待), -left (where the person went), -ask1 ...,
 # away-ID-out1 ... (after the tap again) and away-ID-found (where the person
 # is at the end); away-ID.txt, the text read from them.
@@ -935,7 +967,7 @@ SWEEP_AWAY_HOLD_MS=${SWEEP_AWAY_HOLD_MS:-600000}
 declare -A SWEEP_AWAY_FAILURE SWEEP_AWAY_GONE SWEEP_AWAY_STATE SWEEP_AWAY_ASK SWEEP_AWAY_HOLDS SWEEP_AWAY_HELD
 declare -A SWEEP_AWAY_FIRST SWEEP_AWAY_ASKS SWEEP_AWAY_LANDED SWEEP_AWAY_NAME
 declare -A SWEEP_AWAY_HOW SWEEP_AWAY_ALSO SWEEP_AWAY_HELD_N SWEEP_AWAY_STOP SWEEP_AWAY_QUICK
-declare -A SWEEP_AWAY_STOP_BOX SWEEP_AWAY_OFFER SWEEP_AWAY_CARD
+declare -A SWEEP_AWAY_STOP_BOX SWEEP_AWAY_OFFER SWEEP_AWAY_CARD SWEEP_AWAY_GO_ON SWEEP_AWAY_FIRST_SENT
 sweep_away() { # id x y leave-command back-command x2 y2
   local id=$1 x=$2 y=$3 leave=$4 back=$5 x2=$6 y2=$7 what=${SWEEP_WHAT[$1]:-} path i k from
   if [ -z "$what" ] && [ -n "${SWEEP_ONLY:-}" ] && [[ " $SWEEP_ONLY " != *" $id "* ]]; then
@@ -949,7 +981,17 @@ sweep_away() { # id x y leave-command back-command x2 y2
   sim_override "$(jq -cn --arg p "$path" --argjson ms "$SWEEP_AWAY_HOLD_MS" --argjson how "${SWEEP_AWAY_HOW[$id]:-null}" \
     'if $how then {path: $p, times: 1} + $how else {path: $p, delayMs: $ms, times: 1} end')"
   [ -z "${SWEEP_AWAY_ALSO[$id]:-}" ] || sim_override "${SWEEP_AWAY_ALSO[$id]}"
-  click "$x" "$y" "${SWEEP_AWAY_OFFER[$id]:-10.8}"
+  if [ -n "${SWEEP_AWAY_GO_ON[$id]:-}" ]; then
+    # The tap asks first (an earlier send of the record may still arrive):
+    # read, and answered by going on.
+    click "$x" "$y" 0
+    for i in 1 2 3; do sleep 0.5; dump "away-$id-first$i"; done
+    SWEEP_AWAY_FIRST_SENT[$id]=$(requests_to "$path")
+    # shellcheck disable=SC2086
+    click ${SWEEP_AWAY_GO_ON[$id]} "${SWEEP_AWAY_OFFER[$id]:-10.8}"
+  else
+    click "$x" "$y" "${SWEEP_AWAY_OFFER[$id]:-10.8}"
+  fi
   dump "away-$id-slow"
   SWEEP_AWAY_HELD[$id]=$(curl -fsS "$base/__sim/held" | jq -r .held)
   click 187 372 0        # 不再等待
@@ -1002,6 +1044,7 @@ sweep_away_read() { # id
   done > "$work/away-$id.stop"
   # The question's card, 280 x 150 in the middle of the window, read alone.
   for n in 1 2 3 4; do ocr_dump "away-$id-ask$n"; ocr_box "away-$id-ask$n" 47 258 328 409; done > "$work/away-$id.ask"
+  for n in 1 2 3; do ocr_box "away-$id-first$n" 47 258 328 409; done > "$work/away-$id.first"
   ocr_dump "away-$id-left" > "$work/away-$id.left"
   ocr_dump "away-$id-found" > "$work/away-$id.end"
   { cat "$work/away-$id.end"
@@ -1010,12 +1053,13 @@ sweep_away_read() { # id
       [ -z "${SWEEP_AWAY_CARD[$id]:-}" ] || ocr_box "away-$id-out$n" 47 258 328 409
     done; } > "$work/away-$id.text"
   if [ -n "$SHOTS" ]; then
-    { echo "== after 不再等待"; cat "$work/away-$id.stop"
+    { [ -z "${SWEEP_AWAY_GO_ON[$id]:-}" ] || { echo "== the first tap's question"; cat "$work/away-$id.first"; }
+      echo "== after 不再等待"; cat "$work/away-$id.stop"
       echo "== where the person went"; cat "$work/away-$id.left"
       echo "== the leaving's own tap"; cat "$work/away-$id.ask"
       echo "== after coming back (the end first)"; cat "$work/away-$id.text"; } > "$SHOTS/away-$id.txt"
   fi
-  for n in slow stop1 stop3 left ask1 ask2 ask3 ask4 out1 out2 out3 out4 out5 out6 found; do
+  for n in first1 first2 first3 slow stop1 stop3 left ask1 ask2 ask3 ask4 out1 out2 out3 out4 out5 out6 found; do
     [ -f "$work/away-$id-$n.xwd" ] && topng "away-$id-$n"
   done
   return 0
@@ -1040,7 +1084,18 @@ sweep_away_verdict() { # id
     if s=$(sweep_py match "$part" "$work/away-$id.text"); then seen+="$s "; else seen+="$s (missing) "; ok=1; fi
   done
   seen=${seen% }
-  before="held: ${SWEEP_AWAY_HELD[$id]:--}, sent before leaving: ${SWEEP_AWAY_FIRST[$id]:--}"
+  before=""
+  if [ -n "${SWEEP_AWAY_GO_ON[$id]:-}" ]; then
+    if s=$(sweep_py match "${SWEEP_AWAY_ASK[$id]}" "$work/away-$id.first"); then
+      before+="the first tap asked $s, "
+    else
+      before+="the first tap did not ask ($s), "
+      ok=1
+    fi
+    before+="sent while it asked: ${SWEEP_AWAY_FIRST_SENT[$id]:--}, "
+    [ "${SWEEP_AWAY_FIRST_SENT[$id]:-}" = 0 ] || ok=1
+  fi
+  before+="held: ${SWEEP_AWAY_HELD[$id]:--}, sent before leaving: ${SWEEP_AWAY_FIRST[$id]:--}"
   [ "${SWEEP_AWAY_HELD[$id]:-}" = "${SWEEP_AWAY_HELD_N[$id]:-1}" ] && [ "${SWEEP_AWAY_FIRST[$id]:-}" = 1 ] || ok=1
   local stop=${SWEEP_AWAY_STOP[$id]:-未查到此次操作}
   if s=$(sweep_py match "$stop" "$work/away-$id.stop"); then before+=", $stop $s"; else before+=", no $stop ($s)"; ok=1; fi
@@ -1101,9 +1156,12 @@ sweep_away_verdict() { # id
   return $ok
 }
 
-# Ends a sweep walk that could not reach a control: the table as far as it
-# went, then FAIL.
+# Ends a sweep walk that could not reach a control: the screen as it was and
+# the simulator's log (sweep-failed.png and sweep-failed-requests.json, with
+# a screenshot folder), the table as far as it went, then FAIL.
 sweep_fail() { # message
+  shot sweep-failed
+  [ -z "$SHOTS" ] || sim_requests > "$SHOTS/sweep-failed-requests.json"
   sweep_report || true
   echo "FAIL: $1"
   exit 1

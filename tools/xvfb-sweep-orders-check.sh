@@ -76,7 +76,7 @@ submit_popped  | ordering: dishes added | 提交订单 (made, its answer lost; �
 submit_elsewhere | ordering: dishes added | 提交订单 (made, its answer lost; 不再等待 while the check's read is slow; back to the boss home; the read answers) | /order/submitOrderByEnt.action | 是否打印厨房单 | back to the boss home | -
 submit_added   | ordering: dishes added | 提交订单 (不再等待; back to the menu; the order made late), then a second dish → 选好了 | /order/submitOrderByEnt.action | 购物车中还有 | back to the menu | -
 add_same       | add dishes            | 提交订单 (不再等待; 提交订单 again while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | the same 提交订单 while held, 取消 | -
-add_row        | add dishes            | 提交订单 (不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | 加菜 from the detail while held, 取消 | -
+add_row        | add dishes            | 提交订单 (asks: the batch named before may still arrive; 继续; 不再等待; back to the detail, its 加菜 → 土笋冻 → 选好了 → 提交订单 while held: 取消; the batch added late), then 提交订单 again | /helpdesk/order/addDishToOrderByEnt.action | 上次加菜已加入订单 | 加菜 from the detail while held, 取消 | -
 refund_away    | refund (paid order), then the order opened afresh | 确认退款 (不再等待; back to the search, the order opened again, 退菜 → 确认退款 asks, 取消; the refund made late), then 确认退款 | /order/entReduceDishes.action | 可能是其他设备的相同操作 | back to the search | -
 refund_corrected | refund (paid order)  | 确认退款 of 扁食x1, 10.00 (不再等待; the amount corrected to 8; the refund made late), then 确认退款 (names it, sends nothing, back to 退菜 with the order as it is) | /order/entReduceDishes.action | 可能是其他设备的相同操作 then 大厅 - 12 | stays, the amount typed anew | $O
 placed_print   | order placed (cloud terminal) | 提交订单, the page's own kitchen ticket held (不再等待: 无法确认; 收款 and back: nothing printed by itself; printed late), then 打印 (asks) | /order/orderPrint.action | 再次打印可能重复打印 | 收款 and back | -
@@ -135,13 +135,17 @@ SWEEP_AWAY_FAILURE[submit_added]=提交订单失败，请稍候再试
 # 不再等待: tapped again while held, on the same confirmation or on one opened
 # afresh from the detail, it asks; once it landed, 提交订单 sends nothing and
 # names the batch found (which may be another device's identical one: the
-# order keeps the submit, and the next start names it on its card).
+# order keeps the submit, looking beyond that batch).
 paid_order_batches='.orderStores["E1001"].orders[] | select(.orderId == "201612140004") | .subOrderList | length'
 SWEEP_AWAY_STATE[add_same]="$paid_order_batches == 2"
 SWEEP_AWAY_ASK[add_same]=上次请求可能仍会到达，再次提交可能重复，是否继续？
 SWEEP_AWAY_FAILURE[add_same]=加菜失败
 SWEEP_AWAY_STATE[add_row]="$paid_order_batches == 3"
 SWEEP_AWAY_ASK[add_row]=上次请求可能仍会到达，再次提交可能重复，是否继续？
+# The batch add_same found may be another device's: its submit stays kept,
+# found nothing more at the start, and the order's next 提交订单 asks first
+# (nothing sent); 继续 sends it.
+SWEEP_AWAY_GO_ON[add_row]="253 383"
 SWEEP_AWAY_FAILURE[add_row]=加菜失败
 # One 四果汤 (12.00) of 201612140014 taken back and refunded, once.
 SWEEP_AWAY_STATE[refund_away]='.orderStores["E1001"].orders[] | select(.orderId == "201612140014")
@@ -328,14 +332,24 @@ if [ "${SWEEP_SLOW:-}" = away ]; then
   sweep_away submit_added 320 640 back_arrow added_then_chosen 187 620
   seen_page
   # From here a start may name a kept 加菜 on its card (上次结果未知), which
-  # stays until 知道了: found on the screen by its text and clicked.
+  # stays until 知道了: found on the screen by its text and clicked (the
+  # lowest 知 read: the title's 未知 is above the button; the reading is read
+  # whole, as a pipe left early would end the walk).
   card_read() {
-    local pos
-    dump start-card
-    sweep_py pgm "$work/start-card.xwd" "$work/start-card.pgm"
-    pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/start-card.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
-      awk -F'\t' '$12 ~ /^知/ { print int(($7 + $9 / 2) / 2), int(($8 + $10 / 2) / 2); exit }')
-    [ -z "$pos" ] || { topng start-card; click $pos 1.5; }
+    local pos n
+    # Read again once clicked: a finding that comes meanwhile shows a card
+    # of its own in place of the one read.
+    for n in 1 2 3; do
+      dump start-card
+      sweep_py pgm "$work/start-card.xwd" "$work/start-card.pgm"
+      pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/start-card.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
+        awk -F'\t' '$12 ~ /^知/ && $8 >= top { top = $8; pos = int(($7 + $9 / 2) / 2) " " int(($8 + $10 / 2) / 2) }
+                     END { if (pos != "") print pos }')
+      [ -n "$pos" ] || return 0
+      topng start-card
+      # shellcheck disable=SC2086
+      click $pos 1.5
+    done
   }
   home_again() {
     stop "$APP"
