@@ -181,7 +181,9 @@ bool MCAppDelegate::didFinishLaunchingWithOptions(UIApplication& application, co
     downLoadInfo();
     setupAPNS();
     popChangePriceView();
-    // An order or added dishes whose answer the last run never got.
+    // An order or added dishes whose answer the last run never got (kept
+    // among the kept changes; what an earlier version kept in its own list
+    // is taken over first), named with its page or detail.
     MCCartSubmitSession::findOutAtLaunch();
     // A 退菜 with its refund, or a 返券, whose answer the last run never got.
     MCKeptCreations::findOutAtLaunch();

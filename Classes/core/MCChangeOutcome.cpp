@@ -712,7 +712,9 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->busyText = change.busyText;
     attempt->successText = std::move(change.successText);
     attempt->failureText = std::move(change.failureText);
-    if (change.happened)
+    if (change.happened && change.happenedOutlivesScreen)
+        attempt->happened = std::move(change.happened);
+    else if (change.happened)
         attempt->happened = [weakScreen, happened = std::move(change.happened)](const Hud& hud) {
             if (!weakScreen.expired()) happened(hud);
         };

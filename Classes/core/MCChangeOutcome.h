@@ -84,11 +84,10 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
-// Two changes keep the older steps (send, unknown, setCheck, screenShown),
-// with the same findings but without what was sent: a desk's new order and
-// 加菜, whose unknown outcome outlives the confirmation screen and the
-// program (MCCartSubmitSession, MCPendingCartSubmits), and a print on the
-// cloud terminal, sent for a list row as for a detail (MCOrderPrintActions).
+// A print on the cloud terminal, sent for a list row as for a detail
+// (MCOrderPrintActions), keeps the older steps (send, unknown, setCheck),
+// with the same findings but without what was sent. A desk's new order and
+// 加菜 are changes like any other, under their records (MCCartSubmitSession).
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCSendPermit.h"
@@ -213,6 +212,10 @@ public:
         // Said after landedText when a creation is found to have landed
         // while the screen holds something else ("" for nothing).
         std::string landedNote{};
+        // `happened` runs also after the screen has gone: a success that is
+        // named where the person is rather than on the screen that sent
+        // (a new order's page on the menu's stack, MCCartSubmitSession).
+        bool happenedOutlivesScreen = false;
     };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";

@@ -8,6 +8,7 @@
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
 #include "Classes/order/MCOrderReduction.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
 #include "Classes/setting/MCCompanyInfoVC.h"
 #include "Platform/Foundation/Json.h"
@@ -36,6 +37,7 @@ const std::map<std::string, MCKeptCreations::CheckOf>& kinds() {
         {MCOrderReduction::kKind, MCOrderReduction::keptCheck},
         {MCSendCouponVC::kKeptKind, MCSendCouponVC::keptCheck},
         {MCCompanyInfoVC::kKeptKind, MCCompanyInfoVC::keptCheck},
+        {MCPendingCartSubmits::kKeptKind, MCPendingCartSubmits::keptCheck},
     };
     return known;
 }
@@ -61,6 +63,7 @@ void tell(const MCRecordKey& record, const std::string& text) {
 // their records' outcomes and checked now.
 void findOutLeft() {
     for (const auto& kept : MCKeptCreations::all()) {
+        if (MCKeptCreations::settlesItself(kept.kind)) continue;
         MCChangeOutcome::Check check = checkOf(kept);
         if (!check) {
             // Nothing can ask about it: it would only hold its record.
@@ -157,8 +160,8 @@ void MCKeptCreations::takeUp(const MCRecordKey& record) {
     if (!left) return;
     MCChangeOutcome::Check check = checkOf(*left);
     if (!check) return;
-    outcome.takeUp(left->content, left->label, left->change,
-                   forgettingWhenFound(record, left->content, std::move(check)), nullptr);
+    if (!settlesItself(left->kind)) check = forgettingWhenFound(record, left->content, std::move(check));
+    outcome.takeUp(left->content, left->label, left->change, std::move(check), nullptr);
 }
 
 MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const MCRecordKey& record, const std::string& content,
@@ -198,3 +201,7 @@ void MCKeptCreations::findOutAtLaunch() {
     center.addObserver(&observer, kMCSignInNotification, nullptr, [](const NSNotification&) { findOutLeft(); });
     findOutLeft();
 }
+
+// ---- the cart's submits ----
+
+bool MCKeptCreations::settlesItself(const std::string& kind) { return kind == MCPendingCartSubmits::kKeptKind; }

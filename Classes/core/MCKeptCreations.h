@@ -23,6 +23,9 @@
 // still arrive, and kept. A sign-out keeps them; a sign-in of another
 // account or store drops them.
 //
+// A desk's new order and 加菜 are kept here as kind "cart" (see the block
+// at the end).
+//
 // Menu creations (a dish, a group) are not kept: a repeat of them is refused
 // by the server (the dish's number, the group's name).
 
@@ -92,4 +95,14 @@ public:
     // The record as stored, and back (nullopt: not a record of this kind).
     static Json toJson(const MCKeptCreation& kept);
     static std::optional<MCKeptCreation> fromJson(const Json& record);
+
+    // ---- the cart's submits ----
+    // A desk's new order and 加菜 are kept here too (kind "cart",
+    // MCPendingCartSubmits), but what they find is more than a landing: an
+    // order found stays kept until the person has seen its page, and the
+    // start names it with its page or detail. So a kind that settles itself
+    // is taken up without being forgotten when found, and is found out at a
+    // start by its own (MCCartSubmitSession::findOutAtLaunch), not by
+    // findOutAtLaunch here.
+    static bool settlesItself(const std::string& kind);
 };

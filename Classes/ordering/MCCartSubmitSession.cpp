@@ -2,6 +2,8 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCFoundAtStart.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCOrderingScreens.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQNavigationSlide.h"
@@ -166,15 +168,32 @@ MCCartSubmitSent batchNamed(const MCCartSubmitSent& sent, const std::string& bat
     return next;
 }
 
+// What the last check of each desk's or order's submit found landed: the
+// success of its change names it (happened).
+std::map<std::string, MCCartSubmitFinding>& findings() {
+    static std::map<std::string, MCCartSubmitFinding> all;
+    return all;
+}
+
+// The session that acts for each desk or order now (the last that sent or
+// took up its submit).
+std::map<std::string, std::weak_ptr<MCCartSubmitSession>>& liveSessions() {
+    static std::map<std::string, std::weak_ptr<MCCartSubmitSession>> all;
+    return all;
+}
+
+MCCartSubmitFinding foundFor(const std::string& key) {
+    auto it = findings().find(key);
+    return it != findings().end() ? it->second : MCCartSubmitFinding{};
+}
+
 } // namespace
 
 std::shared_ptr<MCCartSubmitSession> MCCartSubmitSession::make(std::weak_ptr<UIViewController> host) {
-    std::shared_ptr<MCCartSubmitSession> session(new MCCartSubmitSession(std::move(host)));
-    session->outcome_.setCheck(KQWhileAliveOr(session, false, [](const auto& session, const MCChangeOutcome::Found& found) {
-        return session->check(found);
-    }));
-    return session;
+    return std::shared_ptr<MCCartSubmitSession>(new MCCartSubmitSession(std::move(host)));
 }
+
+bool MCCartSubmitSession::pending() const { return record_ && MCRecordOutcome::of(*record_).pending(); }
 
 UINavigationController* MCCartSubmitSession::navigation() const {
     auto host = host_.lock();
@@ -227,40 +246,24 @@ MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& s
     });
 }
 
-bool MCCartSubmitSession::check(const MCChangeOutcome::Found& found) {
-    // What that submit sent, whatever is sent meanwhile.
-    const MCCartSubmitSent sent = this->sent;
-    std::weak_ptr<MCCartSubmitSession> weak = weak_from_this();
-    const auto op = findOut(sent, [weak, sent, found](const MCCartSubmitFinding& finding) {
-        auto self = weak.lock();
-        if (!self) {
-            // The menu has gone meanwhile (the person left it): what landed
-            // is named where the person is.
-            if (finding.found == MCFound::Happened) tellFound(sent, finding);
-            return;
-        }
-        if (finding.found == MCFound::Happened) self->found_ = finding;
-        // Identical orders this session names: what is kept would tell
-        // nothing more (and would hold the desk's next menu). What landed
-        // stays kept until the person has seen it.
-        if (!finding.report.empty()) MCPendingCartSubmits::forget(sent.key());
-        found(finding.found, finding.report);
-        if (finding.found == MCFound::NotFound && sent.mayStillArrive) self->sayMayStillArrive();
-    });
-    return op != nullptr;
-}
-
-void MCCartSubmitSession::sayMayStillArrive() {
-    // Said by the outcome as a message on the window (after a stopped wait);
-    // under a submit's HUD nothing is said, the send goes on.
-    auto* nav = navigation();
-    UIView* window = nav && nav->isViewLoaded() ? nav->view()->window() : nullptr;
-    if (!window) return;
-    for (const auto& v : window->subviews()) {
-        auto hud = std::dynamic_pointer_cast<ProgressHud>(v);
-        if (hud && hud->mode() == ProgressHudMode::Text && hud->labelText() == MCChangeOutcome::kNotFound)
-            hud->setLabelText(kNotFoundMayArrive);
-    }
+MCChangeOutcome::Check MCCartSubmitSession::checkOf(const MCCartSubmitSent& sent) {
+    return [sent](const MCChangeOutcome::Found& found) {
+        // The submit as it is kept now: a batch named since as perhaps
+        // another device's is looked beyond.
+        MCCartSubmitSent now = sent;
+        if (auto kept = MCPendingCartSubmits::kept(sent.key());
+            kept && kept->lines == sent.lines && kept->orderId == sent.orderId)
+            now = std::move(*kept);
+        const auto op = findOut(now, [now, found](const MCCartSubmitFinding& finding) {
+            if (finding.found == MCFound::Happened) findings()[now.key()] = finding;
+            // Identical orders named: what is kept would tell nothing more
+            // (and would hold the desk's next menu). What landed stays kept
+            // until the person has seen it.
+            if (!finding.report.empty()) MCPendingCartSubmits::forget(now.key());
+            found(finding.found, finding.report);
+        });
+        return op != nullptr;
+    };
 }
 
 void MCCartSubmitSession::stoppedWaiting() {
@@ -272,20 +275,25 @@ void MCCartSubmitSession::stoppedWaiting() {
 void MCCartSubmitSession::sending(MCCartSubmitSent sending) {
     requestOut_ = false;
     sent = std::move(sending);
+    record_ = MCPendingCartSubmits::recordOf(sent);
+    liveSessions()[sent.key()] = weak_from_this();
     MCPendingCartSubmits::keep(sent);
 }
 
 void MCCartSubmitSession::settled() { MCPendingCartSubmits::forget(sent.key()); }
 
 void MCCartSubmitSession::takeUp(const std::string& key) {
-    if (outcome_.pending()) return;
+    if (pending()) return;
     auto kept = MCPendingCartSubmits::kept(key);
     if (!kept) return;
     sent = std::move(*kept);
-    // As if its answer had just been lost here: the check runs with no HUD
-    // (a finding other than the order shows nothing) and the outcome stays
-    // unknown until found.
-    outcome_.unknown(MCHttpUtil::stoppedWaitingCode(), nullptr, happened());
+    record_ = MCPendingCartSubmits::recordOf(sent);
+    if (!record_) return;
+    liveSessions()[key] = weak_from_this();
+    // As if its answer had just been lost here: unknown until found, the
+    // next submit checks it first, and it is looked for now.
+    MCKeptCreations::takeUp(*record_);
+    lookAgain();
 }
 
 namespace {
@@ -432,31 +440,44 @@ void MCCartSubmitSession::lookForLeft() {
 }
 
 void MCCartSubmitSession::lookAgain() {
-    if (looking_ || !outcome_.pending() || placedPageWaiting()) return;
+    if (looking_ || !pending() || placedPageWaiting()) return;
     looking_ = true;
     const MCCartSubmitSent sent = this->sent;
     const auto op = findOut(sent, KQWhileAlive(this, [sent](const auto& self, const MCCartSubmitFinding& finding) {
                                 self->looking_ = false;
-                                // Sent again meanwhile, or found by another check.
-                                if (finding.found != MCFound::Happened || !self->outcome_.pending() ||
+                                // Sent again meanwhile, or found by another check
+                                // (a quiet check of the record that settled it
+                                // leaves it kept, unnamed: named here).
+                                if (finding.found != MCFound::Happened || !(self->pending() || self->stillKept()) ||
                                     self->sent.key() != sent.key() || self->sent.lines != sent.lines)
                                     return;
-                                self->outcome_.clear();
-                                self->found_ = finding;
+                                MCRecordOutcome::of(*self->record_).clear();
                                 self->nameFound(finding, nullptr);
                             }));
     if (!op) looking_ = false;
 }
 
-MCChangeOutcome::Happened MCCartSubmitSession::happened() {
+MCChangeOutcome::Happened MCCartSubmitSession::happened(const std::string& key) {
     // The HUD handed in goes whether or not the session still lives.
-    return [weak = weak_from_this()](const MCChangeOutcome::Hud& hud) {
+    return [weak = weak_from_this(), key](const MCChangeOutcome::Hud& hud) {
         auto self = weak.lock();
         if (!self) {
+            // The menu has gone meanwhile (the person left it): what landed
+            // is named where the person is.
+            const auto finding = foundFor(key);
+            // The session of a menu opened since for the same desk or order
+            // names it there.
+            auto it = liveSessions().find(key);
+            if (auto now = it != liveSessions().end() ? it->second.lock() : nullptr) {
+                now->nameFound(finding, hud);
+                return;
+            }
             if (hud) hud->hide(false);
+            if (finding.found != MCFound::Happened) return;
+            if (auto kept = MCPendingCartSubmits::kept(key)) tellFound(*kept, finding);
             return;
         }
-        self->nameFound(self->found_, hud);
+        self->nameFound(foundFor(self->sent.key()), hud);
     };
 }
 

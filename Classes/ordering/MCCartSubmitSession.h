@@ -4,9 +4,10 @@
 // The cart bar builds a new confirmation each time; what a submit leaves
 // behind lives here, with the menu, instead:
 //
-// - a submit whose answer was lost stays unknown (the outcome), with what it
-//   sent and the desk's orders read before the first new order went, so that
-//   a confirmation opened again checks before it sends: leaving the
+// - a submit whose answer was lost stays unknown (its record's outcome),
+//   with what it sent and the desk's orders read before the first new order
+//   went, so that a confirmation opened again checks before it sends:
+//   leaving the
 //   confirmation after 未查到 or after stopping the wait, coming back and
 //   submitting never makes the order twice;
 // - the success outcome of a submit found out by a check (the order-placed
@@ -28,16 +29,25 @@
 
 // The menu holds the session; confirmations and the dish search share it.
 // Nothing here holds a screen: the host is held weakly, and a check's answer
-// that comes after the session has gone is dropped.
+// that comes after the session has gone names what landed where the person
+// is.
 //
-// A submit whose outcome is unknown (or an order found that the person has
-// not seen) is also kept on disk for its desk or order (MCPendingCartSubmits):
-// the session of the next menu for that desk or order takes it up, and the
-// next start of the program (or the next sign-in of the same account to the
-// same store) finds out what is left and names the order found where the
-// person is, with its page, where its kitchen ticket can be printed.
+// A submit is a change like any other creation: it is sent through
+// MCChangeOutcome::change under its record (MCRecordKey::newOrder for the
+// desk, MCRecordKey::addedDishes for the running order), whose outcome
+// (MCRecordOutcome) holds it while it is unknown, asks before a send that
+// may make it twice and says what it found in the same words as every
+// change. The session holds no outcome: it gives the change its check
+// (checkOf) and its success (happened), and names what landed. What is
+// unknown (or an order found that the person has not seen) is also kept on
+// disk for its desk or order (MCPendingCartSubmits, in MCKeptCreations):
+// taken up into the record's outcome before the next submit for that desk or
+// order, and found out at the next start of the program (or the next sign-in
+// of the same account to the same store), which names the order found where
+// the person is, with its page, where its kitchen ticket can be printed.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCCartSubmitCheck.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -53,14 +63,8 @@ class UINavigationController;
 
 class MCCartSubmitSession : public std::enable_shared_from_this<MCCartSubmitSession> {
 public:
-    // A new order whose request may still reach the server (its wait was
-    // stopped, or the program ended while it waited) and that no check has
-    // found: 未查到 says so instead of inviting a retry, and the desk's next
-    // 提交订单 asks before it sends again.
-    static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
     // An order found, named where the person is.
     static std::string placedText(const std::string& number) { return "上次提交的订单已下单（订单号：" + number + "）"; }
-    static inline const std::string kResendMayDuplicate = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
     // The button of the card that names what a start found.
     static inline const std::string kReadIt = "知道了";
 
@@ -70,10 +74,9 @@ public:
     MCCartSubmitSession(const MCCartSubmitSession&) = delete;
     MCCartSubmitSession& operator=(const MCCartSubmitSession&) = delete;
 
-    // The outcome of the last submit; its check reads the desk's orders (a
-    // new order) or the running order's batches (added dishes).
-    MCChangeOutcome& outcome() { return outcome_; }
-    const MCChangeOutcome& outcome() const { return outcome_; }
+    // The record of the last submit (or of the submit taken up) has an
+    // unknown outcome.
+    bool pending() const;
     // What the last submit sent.
     MCCartSubmitSent sent;
     // A submit goes: what it sends is kept, here and on disk, until its
@@ -85,29 +88,34 @@ public:
     void requestOut() { requestOut_ = true; }
     // Its answer came (whatever it says).
     void answered() { requestOut_ = false; }
-    // The person stopped waiting: a submit whose request was out may still
-    // arrive (kept so, also for the next menu of the desk or order and the
-    // next start); one stopped before its request left needs nothing.
+    // The change ended without its answer (MCChangeOutcome::Change::ended):
+    // when the person stopped waiting while the request was out, the submit
+    // may still arrive (kept so, also for the next start); one stopped
+    // before its request left needs nothing.
     void stoppedWaiting();
-    // The last submit may still arrive and no check has found it (its
-    // outcome unknown, or still kept after a batch found was named as
-    // perhaps another device's).
-    bool mayStillArrive() const { return sent.mayStillArrive && (outcome_.pending() || stillKept()); }
     // The last submit is still kept: its outcome unknown, or an order found
     // whose page the person has not seen yet. The next submit checks first.
     bool stillKept() const;
     // Takes up a submit of an earlier session for the desk or order (the
-    // key) whose outcome is still unknown: it is checked now, quietly, and
-    // again before the next submit.
+    // key) whose outcome is still unknown: it becomes its record's outcome
+    // (MCKeptCreations::takeUp), is checked now, quietly, and again before
+    // the next submit.
     void takeUp(const std::string& key);
     // The ids of the desk's orders read before the first new order of the
     // session went (nullopt: that read was answered with a failure).
     std::optional<std::set<std::string>> deskOrdersBefore;
 
-    // The success outcome of a submit its check found (see MCChangeOutcome):
-    // the order-placed page of the order found, or 加菜成功 and back to the
-    // order; once per order or batch.
-    MCChangeOutcome::Happened happened();
+    // The check of a submit's change: whether what `sent` sent landed
+    // (findOut), measured against the submit as it is kept then (a batch
+    // named as perhaps another device's is looked beyond). What it finds
+    // landed is what happened() names.
+    static MCChangeOutcome::Check checkOf(const MCCartSubmitSent& sent);
+    // The success of a submit its check found (MCChangeOutcome::Change's
+    // happened, run also after the confirmation has gone): the order-placed
+    // page of the order found, or 加菜成功 and back to the order; once per
+    // order or batch. Once the session has gone what is kept for `key` (the
+    // desk or order) is named where the person is.
+    MCChangeOutcome::Happened happened(const std::string& key);
     // The order-placed page of `orderId` told by the answer, pushed once per
     // order. While the navigation slides (a push then would be dropped, a
     // pop's end would take the page away again) it waits until the slide has
@@ -157,9 +165,6 @@ private:
     // The submits kept under the account and store signed in, found out now.
     static void findOutLeft();
     explicit MCCartSubmitSession(std::weak_ptr<UIViewController> host) : host_(std::move(host)) {}
-    bool check(const MCChangeOutcome::Found& found);
-    // The can-retry text the outcome has just shown becomes kNotFoundMayArrive.
-    void sayMayStillArrive();
     UINavigationController* navigation() const;
     // The menu's navigation is where the person is now.
     bool personIsHere() const;
@@ -171,9 +176,9 @@ private:
     void openFoundPage(const MCCartSubmitFinding& finding, const std::string& keptNote);
 
     std::weak_ptr<UIViewController> host_;
-    MCChangeOutcome outcome_;
+    // The record whose outcome the last submit (or the one taken up) is.
+    std::optional<MCRecordKey> record_;
     bool requestOut_ = false;
-    MCCartSubmitFinding found_; // what the last check found
     bool looking_ = false;      // lookAgain's read is under way
     // A page waits for a slide to end: the order told by the answer, or the
     // one found (with the line naming what stayed in the cart).

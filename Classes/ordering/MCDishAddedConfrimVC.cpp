@@ -1,6 +1,8 @@
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQTextAttributes.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -20,6 +22,7 @@
 #include "Classes/ordering/MCDishTotalPriceAndCount.h"
 #include "Classes/ordering/MCMerchantMenuDish.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/ordering/MCPopupBackdrop.h"
 #include "Classes/ordering/MCSetMealMembersReceiver.h"
 #include "Platform/UIKit/NSAttributedString.h"
@@ -56,6 +59,10 @@ void MCDishAddedConfrimVC::registerStoryboard() {
     auto sb = UIStoryboard::storyboardWithName(kMCOrderStoryboardName);
     if (sb->hasViewController(kStoryboardIdentifier)) return;
     sb->registerViewController(kStoryboardIdentifier, [] { return std::make_shared<MCDishAddedConfrimVC>(); });
+}
+
+MCDishAddedConfrimVC::~MCDishAddedConfrimVC() {
+    if (auto hud = submitHud_.lock(); hud && hud->isShown() && hud->mode() != ProgressHudMode::Text) hud->hide(false);
 }
 
 void MCDishAddedConfrimVC::takeCart(const MCDishAddedConfrimInput& input) {
@@ -101,7 +108,6 @@ void MCDishAddedConfrimVC::viewDidLoad() {
     view()->addSubview(bottomBar_);
 
     if (isSetMeal()) submitBtn_->setTitle(std::string("确认"), UIControlStateNormal);
-    readOutcome_.setRepeatHarmless(true);
     setTitle(std::string(kTitle));
     actionHandler_ = MCMerchantMenuHandler::initWithActionVC(shared_from_this());
     table_->setSectionHeaderHeight(0);
@@ -136,8 +142,9 @@ void MCDishAddedConfrimVC::viewDidLoad() {
 
 void MCDishAddedConfrimVC::viewDidAppear(bool animated) {
     MCListPopVC::viewDidAppear(animated);
-    // (Also a submit of an earlier confirmation of the same session.)
-    submitSession()->outcome().screenShown();
+    // (Also a submit of an earlier confirmation of the same session, or of
+    // another session for the same desk or order.)
+    if (auto record = submitRecord()) record->outcome().screenShown();
 }
 
 void MCDishAddedConfrimVC::viewDidLayoutSubviews() {
@@ -429,8 +436,10 @@ void MCDishAddedConfrimVC::submit() {
         return;
     }
     // One submit at a time: a second tap while the first (or the check of
-    // its outcome) is under way would send the same dishes twice.
-    if (KQChangeRunning(hud_)) return;
+    // its outcome, or the read of the desk's orders) is under way would send
+    // the same dishes twice.
+    if (readOutcome_.running()) return;
+    if (auto record = submitRecord(); record && record->outcome().running()) return;
     // An order found whose page opens once the navigation's slide has ended:
     // it is this cart's order.
     if (!orderInfo && submitSession()->placedPageWaiting()) return;
@@ -461,203 +470,182 @@ void MCDishAddedConfrimVC::submitSetMeal() {
     }
 }
 
-// ---- added dishes ----
+// ---- added dishes and new orders: changes of their records ----
+
+std::optional<MCRecordKey> MCDishAddedConfrimVC::submitRecord() const {
+    if (isSetMeal()) return std::nullopt;
+    if (orderInfo) return MCRecordKey::addedDishes(orderInfo->orderId.value_or(""));
+    return MCRecordKey::newOrder(merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string());
+}
+
+void MCDishAddedConfrimVC::sendCart(const MCCartSubmitSent& sending, const std::string& busyText, CartSend send) {
+    const auto record = MCPendingCartSubmits::recordOf(sending);
+    auto session = submitSession();
+    std::weak_ptr<MCCartSubmitSession> weakSession = session;
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    record->outcome().change(*this, {
+        .busyText = busyText,
+        .kind = MCChangeKind::Creation,
+        .content = MCPendingCartSubmits::contentOf(*record),
+        .label = MCDescribeLines(sending.lines),
+        .check = MCCartSubmitSession::checkOf(sending),
+        .send = [weakSelf, weakSession, sending, send](const MCChangeOutcome::Reply& reply) -> MCOrderManager::Operation {
+            auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+            auto session = weakSession.lock();
+            if (!self || !session) return MCSentRequest::none();
+            // Kept, here and on disk, just before the request goes.
+            session->sending(sending);
+            auto sent = send(self, reply);
+            if (sent.nothingSent()) session->settled(); // nobody signed in: no answer will come
+            else if (sent.wasSent()) session->requestOut();
+            return sent;
+        },
+        .happened = session->happened(sending.key()),
+        .ended = [weakSession] {
+            if (auto session = weakSession.lock()) session->stoppedWaiting();
+        },
+        .happenedOutlivesScreen = true,
+    });
+    submitHud_ = record->outcome().hud();
+}
 
 void MCDishAddedConfrimVC::submitAddedDishes() {
+    const std::string remark = textOrEmpty(remarkNote);
+    auto& cart = *addedDishesArray;
+    auto sending = MCCartSubmitSent::ofCart(cart, MCOrderManager::sharedInstance()->totalPriceWithDish(cart)->totalPrice,
+                                            remark);
+    sending.addedDishes = true;
+    sending.orderId = orderInfo->orderId;
+    // The batches the order had when the menu got it: a new one is this
+    // submit's.
+    sending.before = MCSubOrderIds(orderInfo.get());
+    const auto record = MCPendingCartSubmits::recordOf(sending);
+    if (!record) {
+        // No order to add to: nothing can be sent.
+        showTextHud("加菜失败，请稍候再试...", view(), 1.5);
+        return;
+    }
+    // A submit an earlier session left unknown (or found and not yet seen)
+    // is checked first.
+    MCKeptCreations::takeUp(*record);
     // Over the whole window: the cart, the remark row and the back arrow
     // wait for the answer.
-    auto hud = replaceChangeHud(hud_, "请求中，请稍候..", view());
-    if (checkFirst()) checkAndAskBeforeResend(hud, &MCDishAddedConfrimVC::sendAddedDishes);
-    else sendAddedDishes(hud);
-}
-
-void MCDishAddedConfrimVC::sendAddedDishes(const std::shared_ptr<ProgressHud>& hud) {
-    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Happened& happened,
-                             const MCSendPermit& permit) -> MCOrderManager::Operation {
-        auto session = self->submitSession();
-        const std::string remark = textOrEmpty(self->remarkNote);
-        auto& cart = *self->addedDishesArray;
-        auto sending = MCCartSubmitSent::ofCart(
-            cart, MCOrderManager::sharedInstance()->totalPriceWithDish(cart)->totalPrice, remark);
-        sending.addedDishes = true;
-        sending.orderId = self->orderInfo->orderId;
-        // The batches the order had when the menu got it: a new one is this
-        // submit's.
-        sending.before = MCSubOrderIds(self->orderInfo.get());
-        session->sending(std::move(sending));
-        auto sent = MCOrderManager::sharedInstance()->addDish(
-            permit, cart, self->orderInfo, remark,
-            KQWhileAliveOrHide(self, hud,
-                [hud, happened](const auto& self, const std::string& code, const std::optional<std::string>& message) {
-                    self->submitSession()->answered();
-                    if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
-                    self->submitSession()->settled();
-                    if (code == "00") {
-                        hideWithError(hud, "加菜成功");
-                        self->submitSession()->backToOrder();
-                    } else if (code == "10") {
-                        hideWithError(hud, message.value_or(std::string()));
-                        self->reloadSoldOutMarks();
-                    } else {
-                        hideWithError(hud, "加菜失败，请稍候再试...");
-                    }
-                }));
-        // Nothing was sent (nobody signed in) and no answer will come.
-        if (sent.nothingSent()) {
-            session->settled();
-            if (hud) hud->hide(false);
-        } else if (sent.wasSent()) {
-            session->requestOut();
-        }
-        return sent;
-    }, [weak = std::weak_ptr<MCCartSubmitSession>(submitSession())] {
-        if (auto session = weak.lock()) session->stoppedWaiting();
-    });
-}
-
-// ---- new order ----
-
-bool MCDishAddedConfrimVC::checkFirst() {
-    auto& session = submitSession();
-    return session->mayStillArrive() || (!session->outcome().pending() && session->stillKept());
+    sendCart(sending, "请求中，请稍候..",
+             [remark](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Reply& reply) {
+                 std::weak_ptr<MCCartSubmitSession> weakSession = self->submitSession();
+                 std::weak_ptr<UIViewController> weakSelf = self;
+                 return MCOrderManager::sharedInstance()->addDish(
+                     reply.permit(), *self->addedDishesArray, self->orderInfo, remark,
+                     [reply, weakSession, weakSelf](const std::string& code, const std::optional<std::string>& message) {
+                         auto session = weakSession.lock();
+                         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+                         if (session) session->answered();
+                         if (!self || !session) {
+                             if (reply.hud()) reply.hud()->hide(false);
+                             return;
+                         }
+                         if (reply.unknown(code)) return;
+                         session->settled();
+                         if (code == "00") {
+                             hideWithError(reply.hud(), "加菜成功");
+                             session->backToOrder();
+                         } else if (code == "10") {
+                             reply.failed(message.value_or(std::string()));
+                             self->reloadSoldOutMarks();
+                         } else {
+                             reply.failed("加菜失败，请稍候再试...");
+                         }
+                     });
+             });
 }
 
 void MCDishAddedConfrimVC::submitNewOrder() {
-    auto hud = replaceChangeHud(hud_, "提交订单中，请稍候..", view());
+    const auto record = submitRecord();
+    // A submit an earlier session left unknown (or found and not yet seen)
+    // is checked first.
+    MCKeptCreations::takeUp(*record);
     // While the last order's outcome is unknown (sent from this confirmation
-    // or an earlier one of the session) its check comes first, with the
-    // desk's orders read before it; otherwise they are read now.
-    if (checkFirst()) checkAndAskBeforeResend(hud, &MCDishAddedConfrimVC::sendNewOrder);
-    else if (submitSession()->outcome().pending()) sendNewOrder(hud);
-    else readDeskOrdersAndSend(hud);
+    // or an earlier one of the session, or taken up) the change checks it
+    // first, with the desk's orders read before it; otherwise they are read
+    // now.
+    if (record->outcome().pending()) sendNewOrder();
+    else readDeskOrdersAndSend();
 }
 
-void MCDishAddedConfrimVC::checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send) {
-    const std::string busyText = hud ? hud->labelText() : std::string();
-    if (hud) hud->setLabelText(MCChangeOutcome::kChecking);
-    readOutcome_.send(hud, nullptr, [this, hud, send, busyText](const MCSendPermit&) -> MCOrderManager::Operation {
-        auto sent = MCCartSubmitSession::findOut(
-            submitSession()->sent,
-            KQWhileAliveOrHide(this, hud, [hud, send, busyText](const auto& self, const MCCartSubmitFinding& finding) {
-                auto& session = self->submitSession();
-                if (session->outcome().pending() && finding.found != MCFound::NotFound) {
-                    // Found, or cannot tell: the outcome's own check (which
-                    // runs again before any send) says so.
-                    (self.get()->*send)(hud);
-                } else if (finding.found == MCFound::Happened) {
-                    // An order found whose page the person has not seen: it
-                    // is named, and nothing is sent.
-                    session->nameFound(finding, hud);
-                } else if (finding.found == MCFound::CannotTell) {
-                    hideWithError(hud, MCChangeOutcome::cannotTellText(finding.report),
-                                  MCChangeOutcome::kMessageSeconds);
-                } else if (session->mayStillArrive()) {
-                    self->askBeforeResend(hud, send, busyText);
-                } else {
-                    (self.get()->*send)(hud);
-                }
-            }));
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
-    });
-}
-
-void MCDishAddedConfrimVC::askBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send,
-                                           const std::string& busyText) {
-    MCChangeOutcome::askBeforeSending(
-        hud, MCCartSubmitSession::kResendMayDuplicate,
-        KQWhileAliveOrHide(this, hud, [hud, send, busyText](const auto& self, bool go) {
-            // 取消: the cart stays as it is, the order still unknown.
-            if (!go) {
-                if (hud) hud->hide(true);
-                return;
-            }
-            if (hud) hud->setLabelText(busyText);
-            (self.get()->*send)(hud);
-        }));
-}
-
-void MCDishAddedConfrimVC::readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud) {
+void MCDishAddedConfrimVC::readDeskOrdersAndSend() {
     const std::string deskNo = merchantInfo ? textOrEmpty(merchantInfo->deskNumber) : std::string();
-    readOutcome_.send(hud, nullptr, [this, hud, deskNo](const MCSendPermit&) -> MCOrderManager::Operation {
-        auto sent = MCCartSubmitSession::readDeskOrders(
-            deskNo, KQWhileAliveOrHide(this, hud,
-                        [hud, deskNo](const auto& self, const std::string& code, const MCOrderInfoList& orders) {
-                            if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
-                                // No answer: the order has not been sent.
-                                hideWithError(hud, "提交订单失败，请稍候再试");
-                                return;
-                            }
-                            // A server that answers the read with a failure
-                            // still takes the order; only its lost answer
-                            // could then not be told from an earlier order.
-                            auto& before = self->submitSession()->deskOrdersBefore;
-                            if (code == "00" || code == "20") before = MCDeskOrderIds(deskNo, orders);
-                            else before.reset();
-                            self->sendNewOrder(hud);
-                        }));
-        if (sent.nothingSent() && hud) hud->hide(false);
-        return sent;
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    // A read: its wait offers a way out and nothing more (stopped, the order
+    // has not left and nothing is asked next time).
+    readOutcome_.change(*this, {
+        .busyText = "提交订单中，请稍候..",
+        .kind = MCChangeKind::RepeatHarmless,
+        .send = [weakSelf, deskNo](const MCChangeOutcome::Reply& reply) -> MCOrderManager::Operation {
+            return MCCartSubmitSession::readDeskOrders(
+                deskNo, [reply, weakSelf, deskNo](const std::string& code, const MCOrderInfoList& orders) {
+                    auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+                    if (!self) {
+                        if (reply.hud()) reply.hud()->hide(false);
+                        return;
+                    }
+                    if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Answered) {
+                        // No answer: the order has not been sent.
+                        reply.failed("提交订单失败，请稍候再试");
+                        return;
+                    }
+                    // A server that answers the read with a failure still
+                    // takes the order; only its lost answer could then not
+                    // be told from an earlier order.
+                    auto& before = self->submitSession()->deskOrdersBefore;
+                    if (code == "00" || code == "20") before = MCDeskOrderIds(deskNo, orders);
+                    else before.reset();
+                    reply.happened();
+                });
+        },
+        .happened = [this](const MCChangeOutcome::Hud& hud) {
+            // The order's own change takes the window from here.
+            if (hud) hud->hide(false);
+            sendNewOrder();
+        },
     });
 }
 
-void MCDishAddedConfrimVC::sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
-                                         std::function<void()> stopped) {
-    auto happened = submitSession()->happened();
-    // By the time the send runs the screen may have gone. The request holds
-    // neither the screen nor the session: when the menu and its screens have
-    // gone (a new root), the session's outcome takes the HUD down.
-    submitSession()->outcome().send(hud, happened, [weak = weak_from_this(), hud, happened,
-                                                    send](const MCSendPermit& permit) -> MCOrderManager::Operation {
-        auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weak.lock());
-        if (!self) {
-            if (hud) hud->hide(false);
-            return MCSentRequest::none();
-        }
-        return send(self, happened, permit);
-    }, std::move(stopped));
-}
-
-void MCDishAddedConfrimVC::sendNewOrder(const std::shared_ptr<ProgressHud>& hud) {
-    sendInSession(hud, [hud](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Happened& happened,
-                             const MCSendPermit& permit) -> MCOrderManager::Operation {
-        auto session = self->submitSession();
-        const MCSubmitOrder order = self->submitOrder();
-        auto sending = MCCartSubmitSent::ofCart(*self->addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
-        sending.deskNo = textOrEmpty(order.deskNo);
-        sending.orderSource = textOrEmpty(order.orderSource);
-        sending.before = session->deskOrdersBefore;
-        session->sending(std::move(sending));
-        auto sent = MCOrderManager::sharedInstance()->addOrderWithMessage(
-            permit, order, KQWhileAliveOrHide(self, hud,
-                       [hud, happened](const auto& self, const std::string& code,
-                                       const std::optional<std::string>& orderId,
-                                       const std::optional<std::string>& message) {
-                           self->submitSession()->answered();
-                           if (self->submitSession()->outcome().unknown(code, hud, happened)) return;
-                           self->submitSession()->settled();
-                           if (code == "00") {
-                               if (hud) hud->hide(true);
-                               self->submitSession()->showPlacedOrder(orderId);
-                           } else if (code == "20") {
-                               hideWithError(hud, "订单价格异常，请联系管理员");
-                           } else {
-                               // The server's own reason where it gives one
-                               // (土笋冻已售罄); the cart then shows what is
-                               // sold out, so a retry is not refused again.
-                               const std::string why = message.value_or(std::string());
-                               hideWithError(hud, why.empty() ? std::string("提交订单失败，请稍候再试") : why);
-                               self->reloadSoldOutMarks();
-                           }
-                       }));
-        if (sent.nothingSent()) {
-            session->settled();
-            if (hud) hud->hide(false);
-        } else if (sent.wasSent()) {
-            session->requestOut();
-        }
-        return sent;
-    }, [weak = std::weak_ptr<MCCartSubmitSession>(submitSession())] {
-        if (auto session = weak.lock()) session->stoppedWaiting();
-    });
+void MCDishAddedConfrimVC::sendNewOrder() {
+    const MCSubmitOrder order = submitOrder();
+    auto sending = MCCartSubmitSent::ofCart(*addedDishesArray, order.totalPrice, textOrEmpty(order.remark));
+    sending.deskNo = textOrEmpty(order.deskNo);
+    sending.orderSource = textOrEmpty(order.orderSource);
+    sending.before = submitSession()->deskOrdersBefore;
+    sendCart(sending, "提交订单中，请稍候..",
+             [order](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Reply& reply) {
+                 std::weak_ptr<MCCartSubmitSession> weakSession = self->submitSession();
+                 std::weak_ptr<UIViewController> weakSelf = self;
+                 return MCOrderManager::sharedInstance()->addOrderWithMessage(
+                     reply.permit(), order,
+                     [reply, weakSession, weakSelf](const std::string& code, const std::optional<std::string>& orderId,
+                                                    const std::optional<std::string>& message) {
+                         auto session = weakSession.lock();
+                         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
+                         if (session) session->answered();
+                         if (!self || !session) {
+                             if (reply.hud()) reply.hud()->hide(false);
+                             return;
+                         }
+                         if (reply.unknown(code)) return;
+                         session->settled();
+                         if (code == "00") {
+                             if (reply.hud()) reply.hud()->hide(true);
+                             session->showPlacedOrder(orderId);
+                         } else if (code == "20") {
+                             reply.failed("订单价格异常，请联系管理员");
+                         } else {
+                             // The server's own reason where it gives one
+                             // (土笋冻已售罄); the cart then shows what is
+                             // sold out, so a retry is not refused again.
+                             const std::string why = message.value_or(std::string());
+                             reply.failed(why.empty() ? std::string("提交订单失败，请稍候再试") : why);
+                             self->reloadSoldOutMarks();
+                         }
+                     });
+             });
 }

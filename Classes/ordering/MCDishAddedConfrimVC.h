@@ -10,13 +10,16 @@
 // screen finds out from the server whether the order was placed or the
 // dishes added (MCCartSubmitCheck) before it says anything or sends again:
 // the desk's orders are read before a new order is sent, so that the order
-// can be told from those already there. An outcome still unknown, what was
-// sent and that read belong to the menu's ordering session
-// (MCCartSubmitSession), not to this screen: a confirmation opened again
-// from the cart bar checks before it sends.
+// can be told from those already there. A submit is a creation of its record
+// (the desk, or the running order) sent through MCChangeOutcome::change: an
+// outcome still unknown belongs to that record, and what was sent and that
+// read to the menu's ordering session (MCCartSubmitSession), not to this
+// screen: a confirmation opened again from the cart bar checks before it
+// sends.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCListPopVC.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCCartSubmitSession.h"
 #include "Classes/ordering/MCDishAddedCell.h"
@@ -42,6 +45,7 @@ class MCDishAddedConfrimVC : public MCListPopVC,
                              public MCMerchantMenuHandlerActionSupport,
                              public MCDishAddedConfrimScreen {
 public:
+    ~MCDishAddedConfrimVC() override;
     static constexpr const char* kStoryboardIdentifier = "MCDishAddedConfrimVC";
     static constexpr const char* kTitle = "已选菜品";
     static constexpr const char* kEmptyCartMessage = "您还没有选任何菜哦！";
@@ -117,31 +121,24 @@ private:
     void reloadSoldOutMarks();
     void submitSetMeal();
     void submitAddedDishes();
-    void sendAddedDishes(const std::shared_ptr<ProgressHud>& hud);
     void submitNewOrder();
-    // The last submit may still arrive, or landed unseen: checked before
-    // anything is sent.
-    bool checkFirst();
+    // The record a submit of this cart changes: the running order (加菜) or
+    // the desk (a new order); nullopt for the set meal's cart, or an order
+    // without its id.
+    std::optional<MCRecordKey> submitRecord() const;
     // Reads the desk's orders before a new order goes (the ids known then
     // tell the order apart), then sends it.
-    void readDeskOrdersAndSend(const std::shared_ptr<ProgressHud>& hud);
-    void sendNewOrder(const std::shared_ptr<ProgressHud>& hud);
-    // The last submit (a new order or 加菜) may still arrive: checked first,
-    // and while it is still not found the person is asked before the cart is
-    // sent again by `send`; found, it is named and nothing is sent.
-    using Resend = void (MCDishAddedConfrimVC::*)(const std::shared_ptr<ProgressHud>& hud);
-    void checkAndAskBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send);
-    void askBeforeResend(const std::shared_ptr<ProgressHud>& hud, Resend send, const std::string& busyText);
-    // A submit (加菜 or a new order) through the session's outcome: `send`
-    // runs now, or after the check of an earlier submit of the session found
-    // nothing, and only while the screen is still there (else the HUD goes),
-    // with the permit the submit is sent under.
-    using SessionSend = std::function<MCOrderManager::Operation(const std::shared_ptr<MCDishAddedConfrimVC>& self,
-                                                                const MCChangeOutcome::Happened& happened,
-                                                                const MCSendPermit& permit)>;
-    // `stopped`: as MCChangeOutcome::send's.
-    void sendInSession(const std::shared_ptr<ProgressHud>& hud, SessionSend send,
-                       std::function<void()> stopped = nullptr);
+    void readDeskOrdersAndSend();
+    void sendNewOrder();
+    // A submit (加菜 or a new order) as a creation of its record
+    // (MCChangeOutcome::change): checked first while an earlier submit of
+    // the record is unknown, asked about while it may still arrive, and
+    // found out by the session's check (MCCartSubmitSession::checkOf), whose
+    // findings the session names. `send` sends the request, only while the
+    // screen and the session are there, with the reply its answer goes to.
+    using CartSend = std::function<MCOrderManager::Operation(const std::shared_ptr<MCDishAddedConfrimVC>& self,
+                                                             const MCChangeOutcome::Reply& reply)>;
+    void sendCart(const MCCartSubmitSent& sending, const std::string& busyText, CartSend send);
 
     MCMerchantMenuDishArray allDishes_;
     std::shared_ptr<UITableView> table_;
@@ -152,11 +149,12 @@ private:
     std::shared_ptr<MCOrderConfirmRemarkBtn> remarkBtn_;
     std::shared_ptr<MCMerchantMenuHandler> actionHandler_;
     std::shared_ptr<MCPopupBackdrop> backdrop_;
-    // The busy HUD of a submit: while it waits (KQChangeRunning) a second
-    // submit is refused.
-    std::shared_ptr<ProgressHud> hud_;
-    // The submit's outcome, what it sent, the desk's orders read before it
-    // and the success pages shown: the ordering session's.
+    // The busy HUD of this screen's submit: taken down when the screen goes
+    // while it still waits (a new root, an ended session whose answer will
+    // never come), as it went with the screen's own outcome before.
+    std::weak_ptr<ProgressHud> submitHud_;
+    // What a submit sent, the desk's orders read before it and the success
+    // pages shown: the ordering session's (its outcome is its record's).
     std::shared_ptr<MCCartSubmitSession> session_;
     MCChangeOutcome readOutcome_;  // the read of the desk's orders: a way out of a long wait, no more
 };

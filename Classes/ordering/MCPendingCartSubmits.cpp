@@ -1,7 +1,10 @@
 #include "Classes/ordering/MCPendingCartSubmits.h"
 
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCKeptRecords.h"
+#include "Classes/ordering/MCCartSubmitSession.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 
 #include <algorithm>
 
@@ -12,9 +15,9 @@ const std::string* textAt(const Json& o, const char* key) {
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-// The records of the current account and store that can be read, by desk or
-// order (MCKeptRecords).
-const MCKeptRecords& records() {
+// The list earlier runs kept the submits in, by desk or order
+// (MCKeptRecords: only the current account and store's are read).
+const MCKeptRecords& oldList() {
     static const MCKeptRecords kept(MCPendingCartSubmits::kDefaultsKey, [](const Json& r) -> std::optional<std::string> {
         auto sent = MCPendingCartSubmits::fromJson(r);
         if (!sent) return std::nullopt;
@@ -23,7 +26,49 @@ const MCKeptRecords& records() {
     return kept;
 }
 
+std::optional<MCCartSubmitSent> submitOf(const MCKeptCreation& kept) {
+    if (kept.kind != MCPendingCartSubmits::kKeptKind) return std::nullopt;
+    return MCPendingCartSubmits::fromJson(kept.check);
+}
+
+void keepInStore(const MCCartSubmitSent& sent) {
+    const auto record = MCPendingCartSubmits::recordOf(sent);
+    if (!record) return;
+    MCKeptCreation kept{*record,
+                        MCPendingCartSubmits::kKeptKind,
+                        MCPendingCartSubmits::contentOf(*record),
+                        MCDescribeLines(sent.lines),
+                        sent.addedDishes ? "加菜" : "订单",
+                        MCPendingCartSubmits::toJson(sent)};
+    kept.change = MCChangeKind::Creation;
+    MCKeptCreations::keep(kept);
+}
+
+// What the old list holds for the account and store signed in goes into the
+// kept store (unless a submit kept there since has taken its place) and
+// leaves the old list. While nobody is signed in nothing is read or moved.
+void takeOverOldList() {
+    if (NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey).is_null()) return;
+    for (const auto& r : oldList().current()) {
+        auto sent = MCPendingCartSubmits::fromJson(r.value);
+        const auto record = sent ? MCPendingCartSubmits::recordOf(*sent) : std::nullopt;
+        if (record && !MCKeptCreations::kept(*record)) keepInStore(*sent);
+        oldList().forget(r.key);
+    }
+}
+
 } // namespace
+
+std::optional<MCRecordKey> MCPendingCartSubmits::recordOf(const MCCartSubmitSent& sent) {
+    if (sent.addedDishes) return MCRecordKey::addedDishes(sent.orderId.value_or(""));
+    return MCRecordKey::newOrder(sent.deskNo);
+}
+
+MCChangeOutcome::Check MCPendingCartSubmits::keptCheck(const Json& check) {
+    const auto sent = fromJson(check);
+    if (!sent) return nullptr;
+    return MCCartSubmitSession::checkOf(*sent);
+}
 
 Json MCPendingCartSubmits::toJson(const MCCartSubmitSent& sent) {
     Json lines = Json::array();
@@ -104,24 +149,34 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
 
 void MCPendingCartSubmits::keep(const MCCartSubmitSent& sent) {
     watchSession();
-    records().keep(sent.key(), toJson(sent));
+    takeOverOldList();
+    keepInStore(sent);
 }
 
-void MCPendingCartSubmits::forget(const std::string& key) { records().forget(key); }
+void MCPendingCartSubmits::forget(const std::string& key) {
+    for (const auto& kept : MCKeptCreations::all())
+        if (kept.kind == kKeptKind && kept.record.key() == key) MCKeptCreations::forget(kept.record, kept.content);
+}
 
 std::optional<MCCartSubmitSent> MCPendingCartSubmits::kept(const std::string& key) {
-    for (const auto& r : records().current())
-        if (r.key == key) return fromJson(r.value);
+    takeOverOldList();
+    for (const auto& kept : MCKeptCreations::all())
+        if (kept.record.key() == key) return submitOf(kept);
     return std::nullopt;
 }
 
 std::vector<MCCartSubmitSent> MCPendingCartSubmits::all() {
+    takeOverOldList();
     std::vector<MCCartSubmitSent> out;
-    for (const auto& r : records().current())
-        if (auto sent = fromJson(r.value)) out.push_back(std::move(*sent));
+    for (const auto& kept : MCKeptCreations::all())
+        if (auto sent = submitOf(kept)) out.push_back(std::move(*sent));
     return out;
 }
 
-void MCPendingCartSubmits::dropAll() { records().dropAll(); }
+void MCPendingCartSubmits::dropAll() {
+    oldList().dropAll();
+    for (const auto& kept : MCKeptCreations::all())
+        if (kept.kind == kKeptKind) MCKeptCreations::forget(kept.record, kept.content);
+}
 
-void MCPendingCartSubmits::watchSession() { records().watchSession(); }
+void MCPendingCartSubmits::watchSession() { oldList().watchSession(); }

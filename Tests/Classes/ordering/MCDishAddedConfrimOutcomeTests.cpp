@@ -17,6 +17,8 @@
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
 #include "Classes/order/MCOrderManager.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -204,7 +206,7 @@ protected:
         if (!lost.acted) {
             // A submit whose wait was stopped may still arrive.
             const bool mayArrive = lost.byWayOut;
-            EXPECT_TRUE(hudShown(mayArrive ? MCCartSubmitSession::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
+            EXPECT_TRUE(hudShown(mayArrive ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
                 << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
@@ -250,7 +252,7 @@ protected:
         // A submit whose wait was stopped may still arrive.
         const bool mayArrive = c.byWayOut;
         EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
-                             : mayArrive ? MCCartSubmitSession::kNotFoundMayArrive
+                             : mayArrive ? MCChangeOutcome::kNotFoundMayArrive
                                          : MCChangeOutcome::kNotFound))
             << uitest::lastHudText();
         ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
@@ -294,7 +296,7 @@ protected:
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        EXPECT_EQ(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate) != nullptr, mayArrive)
+        EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, mayArrive)
             << "asked before the cart is sent again";
         if (mayArrive) {
             auto* go = uitest::findButtonWithTitle(*window, "继续");
@@ -670,7 +672,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         auto hud = ProgressHud::HUDForView(*window);
         ASSERT_TRUE(hud && hud->actionButton());
         uitest::tap(*hud->actionButton());
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         testenv::advance(3);
         for (int i = 0; i < road.backs; ++i) {
             auto back = uitest::barButton(*nav, true);
@@ -746,7 +748,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         {"the order held", kSubmitPath, true},
         {"the desk's orders held, the order not sent", kSearchPath, false},
     };
-    auto question = [&] { return uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate, false); };
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRequests();
@@ -761,7 +763,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         ASSERT_TRUE(hud && hud->actionButton());
         uitest::tap(*hud->actionButton());
         if (c.asks) {
-            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
             EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
         }
         testenv::advance(3);
@@ -777,7 +779,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         if (c.asks) {
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
             // Answered by its buttons only: a tap beside it leaves it asking.
-            EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, MCCartSubmitSession::kResendMayDuplicate));
+            EXPECT_TRUE(questioncard::staysWhenTappedBeside(*window, MCChangeOutcome::kMayArriveQuestion));
             EXPECT_TRUE(KQChangeRunning(ProgressHud::HUDForView(*window)));
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), sent);
             uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
@@ -896,6 +898,7 @@ protected:
         menu.reset();
         confirm.reset();
         testenv::runUntilIdle();
+        MCRecordOutcome::resetForTesting();
         NSUserDefaults::resetStandardForTesting();
     }
     void quit() {
@@ -1092,7 +1095,7 @@ TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAut
         }
         EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
         EXPECT_EQ(deskOrders().size(), before + 1);
-        EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey).is_null())
+        EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(MCKeptCreations::kDefaultsKey).is_null())
             << "found once, or dropped for good";
         quit();
         sim->clearOverride(kSubmitPath);
@@ -1212,7 +1215,7 @@ TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksN
     uitest::tap(*confirm->submitBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.5);
-    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
     EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
     uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -1223,6 +1226,84 @@ TEST_F(CartSubmitRestartTest, ANewOrderNeverMadeIsToldAtTheNextStartAndTheDesksN
     sim->clearOverride(kSubmitPath);
 }
 
+
+// A submit kept by an earlier version of the program, in its own list
+// ("MCPendingCartSubmits": each record the submit's fields beside the account
+// and store), is taken over at the next start into the kept changes, leaves
+// the old list, and is found out as before: an order the server made is named
+// with its page, nothing sent; one it never made is said once on the start's
+// card and stays kept, so that the desk's next 提交订单 asks first.
+TEST_F(CartSubmitRestartTest, ASubmitKeptInTheOldListIsTakenOverAtTheNextStartAndFoundOutAsBefore) {
+    const std::string notice = "上次提交的订单未查到（桌位3：海蛎煎×1），上次请求可能仍会到达";
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "the server made the order" : "the server never made it");
+        ASSERT_TRUE(signInOneStoreBoss());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        testenv::runUntilIdle();
+        sim->clearRequests();
+        const auto before = deskOrders().size();
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        Json hold = {{"delayMs", 600000}, {"times", 1}};
+        if (!made) hold["returnCode"] = "99";
+        sim->overridePath(kSubmitPath, hold);
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        kill();
+        sim->release(); // nobody hears the answer
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(deskOrders().size(), before + (made ? 1 : 0));
+
+        // What the earlier version stored: the submit's own fields and the
+        // account and store, under its own key; nothing in the kept changes.
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        const Json kept = defaults->objectForKey(MCKeptCreations::kDefaultsKey);
+        ASSERT_TRUE(kept.is_array() && kept.size() == 1u) << kept.dump();
+        Json old = kept[0]["check"];
+        old["identity"] = kept[0]["identity"];
+        ASSERT_EQ(old["deskNo"], "3");
+        ASSERT_TRUE(old["lines"].is_array() && old["before"].is_array()) << old.dump();
+        defaults->removeObjectForKey(MCKeptCreations::kDefaultsKey);
+        defaults->setObject(Json::array({old}), MCPendingCartSubmits::kDefaultsKey);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(start());
+        EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey).is_null())
+            << "the old list is dropped";
+        EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "nothing sent again";
+        if (made) {
+            ASSERT_NO_FATAL_FAILURE(expectNamedPage(startedNav(), deskOrders().back()));
+            EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "seen: settled";
+            EXPECT_EQ(deskOrders().size(), before + 1);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectNoticeStaysUntilRead(notice));
+            ASSERT_EQ(MCPendingCartSubmits::all().size(), 1u) << "kept, now among the kept changes";
+            quit();
+            ASSERT_TRUE(signInOneStoreBoss());
+            window->setRootViewController(nav);
+            window->makeKeyAndVisible();
+            testenv::runUntilIdle();
+            ASSERT_NO_FATAL_FAILURE(openNewOrder());
+            uitest::tap(*confirm->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.5);
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
+            EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            testenv::advance(1);
+            EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "取消 sends nothing";
+            EXPECT_EQ(deskOrders().size(), before);
+        }
+        quit();
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        MCPendingCartSubmits::dropAll();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+    }
+}
 
 // 提交订单 whose answer never came (the 40 s time-out): 未查到, and the
 // person goes back to the menu and elsewhere from it; the server makes the
@@ -1566,7 +1647,7 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
         ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
         testenv::advance(MCChangeOutcome::kWayOutSeconds);
         uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         testenv::advance(3);
         uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
         testenv::advance(0.6);
@@ -1639,7 +1720,7 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
 // 提交订单 for that order, on the same confirmation or on the menu opened
 // again from the order's row, asks first: 取消 sends nothing, 继续 sends.
 TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentAgain) {
-    auto question = [&] { return uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate, false); };
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
     for (const bool fromRow : {false, true}) {
         SCOPED_TRACE(fromRow ? "from the row" : "on the same screen");
         sim->clearRequests();
@@ -1651,7 +1732,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
         testenv::advance(MCChangeOutcome::kWayOutSeconds);
         uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCCartSubmitSession::kNotFoundMayArrive); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
         testenv::advance(3);
         if (fromRow) {
@@ -1796,7 +1877,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.5);
-            ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
             EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u);
             uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
@@ -1993,7 +2074,7 @@ TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundAtAStartStayUntilReadAndTheDes
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.5);
-        const bool asked = uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate) != nullptr;
+        const bool asked = uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr;
         EXPECT_EQ(asked, !c.openList) << "asked first while kept";
         if (asked) {
             EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty());
@@ -2092,7 +2173,7 @@ TEST_F(CartSubmitRestartTest, AddedDishesNeverMadeAreKeptAtTheNextStartAndTheOrd
     uitest::tap(*confirm->submitBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.5);
-    ASSERT_TRUE(uitest::findViewWithText(*window, MCCartSubmitSession::kResendMayDuplicate)) << "asked first";
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
     EXPECT_TRUE(sim->requestsTo(kAddPath).empty());
     uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());

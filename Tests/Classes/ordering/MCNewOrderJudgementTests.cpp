@@ -7,6 +7,7 @@
 // ones cannot be told apart (无法确认 with their numbers), and an unread desk
 // cannot tell; in both the next tap asks again and sends nothing.
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
@@ -157,7 +158,10 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
         testenv::runUntilIdle();
         confirm.reset();
         menu.reset();
-        MCPendingCartSubmits::dropAll(); // the desk's unknown submit goes with this case
+        // The desk's unknown submit (its record's outcome, and what is kept)
+        // goes with this case.
+        MCPendingCartSubmits::dropAll();
+        MCRecordOutcome::resetForTesting();
         sim->clearOverride(kSubmitPath);
         sim->clearOverride(kSearchPath);
     }

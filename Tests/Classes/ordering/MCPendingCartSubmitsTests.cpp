@@ -1,9 +1,12 @@
-// What is kept of a submit whose outcome is unknown: a damaged or foreign
-// value in user defaults loses only itself, records of another account or
-// store are dropped when read, and the same account and store signed in
-// again find theirs.
+// What is kept of a submit whose outcome is unknown (among the kept changes):
+// a damaged or foreign value in user defaults, in the kept changes or in the
+// list an earlier version kept, loses only itself, records of another
+// account or store are dropped when read, and the same account and store
+// signed in again find theirs.
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/core/MCKeptRecords.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -23,10 +26,12 @@ protected:
         account.adminNo = "13800000001";
         account.entId = "E1001";
         ASSERT_TRUE(account.save());
-        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCPendingCartSubmits::kDefaultsKey);
+        for (const char* key : {MCPendingCartSubmits::kDefaultsKey, MCKeptCreations::kDefaultsKey})
+            NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
     }
     void TearDown() override {
-        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCPendingCartSubmits::kDefaultsKey);
+        for (const char* key : {MCPendingCartSubmits::kDefaultsKey, MCKeptCreations::kDefaultsKey})
+            NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
         MCAccount::invalid();
     }
 
@@ -41,13 +46,26 @@ protected:
         sent.before = std::set<std::string>{"9001", "9002"};
         return sent;
     }
-    static Json stored() { return NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey); }
+    // The kept changes, where the submits are kept.
+    static Json stored() { return NSUserDefaults::standardUserDefaults()->objectForKey(MCKeptCreations::kDefaultsKey); }
+    // The list an earlier version kept them in.
+    static Json oldList() { return NSUserDefaults::standardUserDefaults()->objectForKey(MCPendingCartSubmits::kDefaultsKey); }
+    // A submit as the earlier version stored it: its fields and the account
+    // and store, in its own list.
+    static Json inOldForm(const MCCartSubmitSent& sent) {
+        const MCKeptRecords list(MCPendingCartSubmits::kDefaultsKey, [](const Json&) { return std::string("desk"); });
+        list.keep("desk", MCPendingCartSubmits::toJson(sent));
+        const Json stored = oldList().at(0);
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCPendingCartSubmits::kDefaultsKey);
+        return stored;
+    }
 };
 
-TEST_F(PendingCartSubmitsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
-    MCPendingCartSubmits::keep(deskThree());
-    const Json good = stored().at(0);
+TEST_F(PendingCartSubmitsTest, ADamagedRecordOfTheOldListIsLeftOutAndTheOthersTakenOver) {
+    const Json good = inOldForm(deskThree());
     ASSERT_TRUE(good.is_object());
+    EXPECT_EQ(good.value("deskNo", ""), "3");
+    EXPECT_TRUE(good.contains("identity"));
 
     const auto with = [&](const std::function<void(Json&)>& change) {
         Json r = good;
@@ -57,7 +75,7 @@ TEST_F(PendingCartSubmitsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
     };
     struct Case {
         const char* name;
-        Json value; // stored under the key
+        Json value; // stored under the old key
     };
     const std::vector<Case> cases = {
         {"a text instead of the list", "[{]"},
@@ -77,16 +95,22 @@ TEST_F(PendingCartSubmitsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCKeptCreations::kDefaultsKey);
         NSUserDefaults::standardUserDefaults()->setObject(c.value, MCPendingCartSubmits::kDefaultsKey);
         std::vector<MCCartSubmitSent> kept;
         ASSERT_NO_THROW(kept = MCPendingCartSubmits::all());
         const bool hadGood = c.value.is_array();
         ASSERT_EQ(kept.size(), hadGood ? 1u : 0u);
+        EXPECT_TRUE(oldList().is_null()) << "taken over or dropped";
         if (hadGood) {
             EXPECT_EQ(kept[0].key(), MCCartSubmitSent::keyOfDesk("3"));
             EXPECT_EQ(kept[0].lines, deskThree().lines);
             EXPECT_EQ(kept[0].before, deskThree().before);
-            EXPECT_EQ(stored(), Json::array({good})) << "what could not be read is gone";
+            EXPECT_EQ(kept[0].total, deskThree().total);
+            EXPECT_EQ(kept[0].remark, deskThree().remark);
+            ASSERT_EQ(stored().size(), 1u) << "among the kept changes";
+            EXPECT_EQ(stored()[0].value("record", ""), MCCartSubmitSent::keyOfDesk("3"));
+            EXPECT_EQ(stored()[0].value("kind", ""), MCPendingCartSubmits::kKeptKind);
         } else {
             EXPECT_TRUE(stored().is_null());
         }
@@ -97,6 +121,20 @@ TEST_F(PendingCartSubmitsTest, ADamagedRecordIsLeftOutAndTheOthersKept) {
         EXPECT_EQ(MCPendingCartSubmits::all().size(), hadGood ? 2u : 1u);
         ASSERT_TRUE(MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfDesk("5")));
     }
+}
+
+// A submit kept in the old list is not taken over a newer one kept for the
+// same desk: the newer send took its place.
+TEST_F(PendingCartSubmitsTest, TheOldListDoesNotReplaceANewerSubmitOfTheSameDesk) {
+    auto older = deskThree();
+    older.lines = {{"面线糊", "", 1}};
+    const Json old = inOldForm(older);
+    MCPendingCartSubmits::keep(deskThree());
+    NSUserDefaults::standardUserDefaults()->setObject(Json::array({old}), MCPendingCartSubmits::kDefaultsKey);
+    const auto kept = MCPendingCartSubmits::all();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].lines, deskThree().lines);
+    EXPECT_TRUE(oldList().is_null());
 }
 
 // Nobody signed in: nothing is taken up or kept, and what was kept waits for
@@ -112,6 +150,11 @@ TEST_F(PendingCartSubmitsTest, NothingIsTakenUpWhileNobodyIsSignedIn) {
     five.deskNo = "5";
     MCPendingCartSubmits::keep(five);
     EXPECT_EQ(stored(), before) << "nothing kept, nothing dropped";
+    // The old list waits, untouched, for the next sign-in.
+    const Json old = Json::array({before[0]["check"]});
+    NSUserDefaults::standardUserDefaults()->setObject(old, MCPendingCartSubmits::kDefaultsKey);
+    EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    EXPECT_EQ(oldList(), old);
 }
 
 // A sign-in of another account or store drops what was kept for the last

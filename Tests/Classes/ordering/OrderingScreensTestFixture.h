@@ -11,6 +11,7 @@
 #include "Classes/order/MCPlaceOrderSuccessVC.h"
 #include "Classes/ordering/MCDishAddedConfrimVC.h"
 #include "Classes/ordering/MCMerchantMenuVC.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -60,6 +61,7 @@ protected:
         ASSERT_TRUE(signInOneStoreBoss());
         // No submit left unknown by an earlier test.
         MCPendingCartSubmits::dropAll();
+        MCRecordOutcome::resetForTesting();
         rootVC = std::make_shared<FakeOrderingTarget>("root");
         nav = std::make_shared<KQNavigationController>(rootVC);
         window = std::make_shared<UIWindow>();
