@@ -580,6 +580,7 @@ void MCDishAddedConfrimVC::readDeskOrdersAndSend() {
     readOutcome_.change(*this, {
         .busyText = "提交订单中，请稍候..",
         .kind = MCChangeKind::RepeatHarmless,
+        .check = MCDeclaredCheck::repeatHarmless(),
         .send = [weakSelf, deskNo](const MCChangeOutcome::Reply& reply) -> MCOrderManager::Operation {
             return MCCartSubmitSession::readDeskOrders(
                 deskNo, [reply, weakSelf, deskNo](const std::string& code, const MCOrderInfoList& orders) {
