@@ -84,6 +84,15 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
+// Screens that own their outcome (an MCChangeOutcome member) instead of
+// their record's send only changes declared RepeatHarmless, whose repeat
+// sets the same state again:
+// - the menu's list orders, sent through MCSendListOrder
+//   (MCListOrderChange.h), each screen's orderOutcome_: MCSortableListVC
+//   (the groups of MCCategaryManagerVC, the special dishes of
+//   MCSpecialDishesVC), MCCategaryManagerDetailVC (a group's dishes) and
+//   MCSetMealVC (the set meals).
+//
 // A print on the cloud terminal, sent for a list row as for a detail
 // (MCOrderPrintActions), keeps the older steps (send, unknown, setCheck),
 // with the same findings but without what was sent. A desk's new order and

@@ -75,6 +75,10 @@ public:
     // The store's automatic recovery of sold-out dishes (菜品沽清's switch).
     static MCRecordKey autoRecovery();
 
+    // ---- the menu's lists ----
+    // A dish unit the store has, by its id (删除单位).
+    static std::optional<MCRecordKey> unit(const std::string& unitId);
+
     // The text it is kept and stored under.
     const std::string& key() const { return key_; }
     // The outcome kept for the record in this session (MCRecordOutcome::of).

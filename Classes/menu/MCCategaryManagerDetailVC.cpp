@@ -15,6 +15,7 @@
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/menu/MCDishManager.h"
 #include "Classes/menu/MCMenuConfirmPopup.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/menu/MCModeHeader.h"
 #include "Classes/menu/MCSelectDishVC.h"
@@ -218,7 +219,7 @@ void MCCategaryManagerDetailVC::viewWillAppear(bool animated) {
     setNavigationBarHidden(status_ != MCCategaryDetailStatus::Normal);
     // A move is the chooser's change, which watches the chooser: back here
     // after the chooser has gone, an unknown move is looked up again.
-    moveOutcome_.screenShown();
+    if (moveOutcome_) moveOutcome_->screenShown();
 }
 
 void MCCategaryManagerDetailVC::viewDidLayoutSubviews() {
@@ -481,7 +482,7 @@ void MCCategaryManagerDetailVC::popView(const std::shared_ptr<MCMerchantMenuDish
 }
 
 bool MCCategaryManagerDetailVC::changing() const {
-    return orderOutcome_.running() || shelveOutcome_.running() || moveOutcome_.running();
+    return orderOutcome_.running() || MCChanging(shelveOutcome_) || MCChanging(moveOutcome_);
 }
 
 void MCCategaryManagerDetailVC::showInSetMeals(KQPopupView& popup, const std::string& names) {
@@ -499,11 +500,14 @@ void MCCategaryManagerDetailVC::shelve(const std::shared_ptr<MCMerchantMenuDish>
     // while the first is under way sends nothing.
     if (!dish || changing()) return;
     std::weak_ptr<KQPopupView> weakPopup = popup_;
-    shelveOutcome_.change(
+    shelveOutcome_ = MCDishesOutcome(dish->dishId.value_or(""));
+    if (!shelveOutcome_) return; // no dish to take off sale
+    shelveOutcome_->change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = dish->dishId.value_or(""),
+         // As every screen that takes dishes off sale states it.
+         .content = MCContentKey({{"offSale", dish->dishId.value_or("")}}),
          .label = dish->dishName().value_or(""),
          // A lost answer: the off-sale list tells whether the dish is off sale.
          .check =
@@ -639,7 +643,9 @@ void MCCategaryManagerDetailVC::moveDishes(const std::shared_ptr<MCDishCategoryG
     for (const auto& dish : moved) label += (label.empty() ? "" : "、") + dish->dishName().value_or("");
     // The change is the chooser's when there is one: its HUD covers the
     // window over it, and a move found made pops it.
-    moveOutcome_.change(
+    moveOutcome_ = MCDishesOutcome(movedIds);
+    if (!moveOutcome_) return; // no dish to move
+    moveOutcome_->change(
         chooser ? static_cast<UIViewController&>(*chooser) : *this,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,

@@ -214,8 +214,13 @@ private:
     std::int64_t status_ = MCCategaryDetailStatus::Normal;
     std::weak_ptr<KQPopupView> popup_;
     bool setMealNotice_ = false;
-    MCChangeOutcome shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
-    MCChangeOutcome moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
-    MCChangeOutcome orderOutcome_;  // the order sent from the list (MCListOrderChange.h)
+    // An off-sale and a move belong to their dishes' records (MCDishesOutcome),
+    // taken at each send: the group opened afresh, or another screen acting
+    // on one of the dishes, checks an earlier change of it still unknown first.
+    std::shared_ptr<MCChangeOutcome> shelveOutcome_; // a dish taken off sale whose answer was lost, looked up in the off-sale list
+    std::shared_ptr<MCChangeOutcome> moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
+    // The order sent from the list (MCListOrderChange.h): harmless to repeat,
+    // so the screen keeps it.
+    MCChangeOutcome orderOutcome_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

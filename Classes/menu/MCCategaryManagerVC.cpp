@@ -301,13 +301,15 @@ MCChangeOutcome::Check checkGroups(std::optional<std::string> groupId,
 } // namespace
 
 bool MCCategaryManagerVC::changing() const {
-    return MCSortableListVC::changing() || deleteOutcome_.running() || transferOutcome_.running();
+    return MCSortableListVC::changing() || (groupRecord_ && groupRecord_->outcome().running());
 }
 
 void MCCategaryManagerVC::deleteGroup(const std::shared_ptr<MCDishCategoryGroupInfo>& group) {
     if (!group || changing()) return;
     const auto groupId = group->idStr;
-    deleteOutcome_.change(
+    groupRecord_ = MCRecordKey::group(groupId.value_or(""));
+    if (!groupRecord_) return; // a row without a group: nothing to delete
+    groupRecord_->outcome().change(
         *this,
         {.busyText = "正在删除，请稍候...",
          .kind = MCChangeKind::Update,
@@ -394,7 +396,9 @@ void MCCategaryManagerVC::transfer(const std::shared_ptr<MCDishCategoryGroupInfo
     std::weak_ptr<UIViewController> weakChooser = chooser;
     // The change is the chooser's: its HUD covers the window over it, and a
     // move found made pops it.
-    transferOutcome_.change(
+    groupRecord_ = MCRecordKey::group(group->idStr.value_or(""));
+    if (!groupRecord_) return; // no group to empty
+    groupRecord_->outcome().change(
         *chooser,
         {.busyText = "正在保存，请稍候...",
          .kind = MCChangeKind::Update,

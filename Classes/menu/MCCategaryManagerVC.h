@@ -20,6 +20,7 @@
 // a group.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/menu/MCCategaryCell.h"
 #include "Classes/menu/MCCategaryFrame.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
@@ -88,7 +89,10 @@ private:
 
     std::vector<std::shared_ptr<MCDishCategoryGroupInfo>> editeDataSource_;
     std::weak_ptr<KQPopupView> popup_;
-    // A deletion whose answer was lost is looked up in the group list.
-    MCChangeOutcome deleteOutcome_;
-    MCChangeOutcome transferOutcome_; // a move of a group's dishes whose answer was lost, looked up in the group list
+    // A deletion, or a move of a group's dishes, whose answer was lost is
+    // looked up in the group list. Both belong to the group's record
+    // (MCRecordKey::group), not to this screen: the list opened afresh checks
+    // an earlier change of the group still unknown first. The record the last
+    // change went under.
+    std::optional<MCRecordKey> groupRecord_;
 };

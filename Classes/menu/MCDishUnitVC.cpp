@@ -198,7 +198,12 @@ void MCDishUnitVC::addUnit(MCDishFieldEditVC& editor, const std::string& text, U
 void MCDishUnitVC::doDeleteUnit(const std::shared_ptr<MCDishUnit>& unit) {
     if (!unit) return;
     const auto id = unit->idStr;
-    deleteOutcome_.change(
+    const auto record = MCRecordKey::unit(id.value_or(""));
+    if (!record) {
+        showTextHud("删除单位失败，请稍候再试...", view(), 1.5); // no unit to name: nothing is sent
+        return;
+    }
+    record->outcome().change(
         *this,
         {.busyText = "删除菜品单位中...",
          .kind = MCChangeKind::Update,

@@ -58,7 +58,7 @@ private:
     // unit's record (MCRecordKey::newUnit), not to this screen: a screen
     // opened afresh after 不再等待 checks the earlier add of that name before
     // it sends, and asks while it may still arrive. The record the last add
-    // went under is kept while its outcome is unknown or under way.
+    // went under is kept while its outcome is unknown or under way. A delete
+    // belongs to the unit's record (MCRecordKey::unit) the same way.
     std::optional<MCRecordKey> addRecord_;
-    MCChangeOutcome deleteOutcome_;
 };

@@ -1,5 +1,6 @@
 #include "Classes/menu/MCMenuListSupport.h"
 
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/MCCommon.h"
@@ -49,6 +50,14 @@ void MCQueryDishGroupsUnderHud(const std::shared_ptr<UIView>& view, const std::s
             done(code, groups);
         }));
     if (sent.nothingSent() && hud) hud->hide(false);
+}
+
+std::shared_ptr<MCChangeOutcome> MCDishesOutcome(const std::vector<std::string>& dishIds) {
+    std::vector<MCRecordKey> records;
+    for (const auto& id : dishIds)
+        if (auto record = MCRecordKey::dish(id)) records.push_back(std::move(*record));
+    if (records.empty()) return nullptr;
+    return MCRecordOutcome::ofAll(records);
 }
 
 std::vector<std::string> MCSplitIds(const std::string& joined) {

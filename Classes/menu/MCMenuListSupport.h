@@ -2,8 +2,10 @@
 // What the menu's lists share (the dish groups, a group's dishes, the
 // special dishes): actions that run while their screen lives, the centred
 // placeholder, the placeholder's status after a load that listed nothing,
-// and asking for the store's dish groups under a busy HUD.
+// asking for the store's dish groups under a busy HUD, and the outcome a
+// change of some dishes goes under.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQLoadingHud.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/menu/MCDishManager.h"
@@ -35,6 +37,18 @@ std::shared_ptr<KQLoadingHud> MCCentredListPlaceholder(UIViewController& screen,
 // The ids of a text of ids joined with "," in their order, empty ones left
 // out (a group's dishIds, the dishes a batch change sends).
 std::vector<std::string> MCSplitIds(const std::string& joined);
+
+// The outcome kept for the dishes of `dishIds` (MCRecordOutcome::ofAll): an
+// off-sale, sell-out, recovery or move of any of them, from whichever screen,
+// goes under it, so an earlier change of one of them still unknown is checked
+// before anything is sent again. Held by the screen for the change it sends;
+// nullptr when no id names a dish (nothing is sent).
+std::shared_ptr<MCChangeOutcome> MCDishesOutcome(const std::vector<std::string>& dishIds);
+inline std::shared_ptr<MCChangeOutcome> MCDishesOutcome(const std::string& joinedIds) {
+    return MCDishesOutcome(MCSplitIds(joinedIds));
+}
+// The outcome is still under way (false for none).
+inline bool MCChanging(const std::shared_ptr<MCChangeOutcome>& outcome) { return outcome && outcome->running(); }
 
 // The placeholder's status after a load that has nothing to list: 4 (empty)
 // when the server answered "00", 5 for "-501", else 3 (failed).

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSelectDishDetailVC.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCCommon.h"
 
@@ -104,8 +105,8 @@ void MCSelectDishDetailVC::viewDidLoad() {
 
 void MCSelectDishDetailVC::viewWillAppear(bool animated) {
     MCBaseVC::viewWillAppear(animated);
-    shelveOutcome_.screenShown();
-    moveOutcome_.screenShown();
+    if (shelveOutcome_) shelveOutcome_->screenShown();
+    if (moveOutcome_) moveOutcome_->screenShown();
 }
 
 void MCSelectDishDetailVC::viewDidLayoutSubviews() {
@@ -282,7 +283,7 @@ MCChangeOutcome::Check MCSelectDishDetailVC::checkMoved(std::vector<std::string>
 }
 
 bool MCSelectDishDetailVC::changing() const {
-    return sellOutOutcome_.running() || moveOutcome_.running() || shelveOutcome_.running();
+    return MCChanging(sellOutOutcome_) || MCChanging(moveOutcome_) || MCChanging(shelveOutcome_);
 }
 
 void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
@@ -309,7 +310,9 @@ void MCSelectDishDetailVC::moveToGroup(const MCMerchantMenuDishArray& dishes) {
         NSNotificationCenter::defaultCenter().postNotificationName(kMCDishChangeNotification, nullptr,
                                                                    Json{{"dishes", entries}});
     };
-    moveOutcome_.change(
+    moveOutcome_ = MCDishesOutcome(ids);
+    if (!moveOutcome_) return; // no dish to move
+    moveOutcome_->change(
         *this, {.busyText = "正在保存，请稍候...",
                 .kind = MCChangeKind::Update,
                 .content = MCContentValue(ids).text(),
@@ -387,11 +390,14 @@ void MCSelectDishDetailVC::shelve(const MCMerchantMenuDishArray& dishes) {
     for (const auto& dish : dishes)
         if (dish) ids.push_back(dish->dishId.value_or(""));
     const std::string joinedText = joinedIds(dishes);
-    shelveOutcome_.change(
+    shelveOutcome_ = MCDishesOutcome(ids);
+    if (!shelveOutcome_) return; // no dish to take off sale
+    shelveOutcome_->change(
         *this,
         {.busyText = "正在提交，请稍候...",
          .kind = MCChangeKind::Update,
-         .content = MCContentValue(ids).text(),
+         // As every screen that takes dishes off sale states it.
+         .content = MCContentKey({{"offSale", joinedText}}),
          .check = checkShelved(ids),
          .send = [joinedText](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCDishManager::sharedInstance()->shelveDish(
@@ -438,8 +444,11 @@ void MCSelectDishDetailVC::inSetMeals(const std::optional<std::vector<std::share
 
 void MCSelectDishDetailVC::sellOut(const MCMerchantMenuDishArray& dishes) {
     if (changing()) return; // one sell-out at a time
+    const std::string ids = joinedIds(dishes);
+    sellOutOutcome_ = MCDishesOutcome(ids);
+    if (!sellOutOutcome_) return; // no dish to sell out
     MCSetMealSellOut::sellOut(
-        sellOutOutcome_, *this, joinedIds(dishes),
+        *sellOutOutcome_, *this, ids,
         KQWhileAlive(alive_, [this] { popToSoldOutVC(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             soldOutDishIds_ = held.soldOutDishIds;
@@ -458,7 +467,9 @@ void MCSelectDishDetailVC::askSellOutSetMeals(const std::string& mealNames) {
 
 void MCSelectDishDetailVC::soldOutDishes(const std::string& dishIds) {
     if (changing()) return;
-    MCSetMealSellOut::forceSellOut(sellOutOutcome_, *this, dishIds, soldOutDishIds_,
+    sellOutOutcome_ = MCDishesOutcome(dishIds);
+    if (!sellOutOutcome_) return; // no dish to sell out
+    MCSetMealSellOut::forceSellOut(*sellOutOutcome_, *this, dishIds, soldOutDishIds_,
                                    KQWhileAlive(alive_, [this] { popToSoldOutVC(); }));
 }
 

@@ -153,8 +153,11 @@ private:
     std::shared_ptr<MCDisheBelongToPackage> disheBelongToPackage_;
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    MCChangeOutcome shelveOutcome_;  // an off-sale request whose answer was lost, looked up in the off-sale list
-    MCChangeOutcome sellOutOutcome_; // a sell-out whose answer was lost, looked up in the sold-out list
-    MCChangeOutcome moveOutcome_;    // a move whose answer was lost, looked up in the group's list
+    // The changes belong to their dishes' records (MCDishesOutcome), taken at
+    // each send: a selection opened afresh, or another screen acting on one
+    // of the dishes, checks an earlier change of it still unknown first.
+    std::shared_ptr<MCChangeOutcome> shelveOutcome_;  // an off-sale request whose answer was lost, looked up in the off-sale list
+    std::shared_ptr<MCChangeOutcome> sellOutOutcome_; // a sell-out whose answer was lost, looked up in the sold-out list
+    std::shared_ptr<MCChangeOutcome> moveOutcome_;    // a move whose answer was lost, looked up in the group's list
     MCMerchantMenuDishArray movedEarlier_; // dishes such a look-up found in the group already
 };

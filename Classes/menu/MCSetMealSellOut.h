@@ -4,8 +4,9 @@
 // "套餐沽清" whether the set meals go as well and, on "沽清套餐", sells out the
 // set meals with the dishes (forceUpdate).
 //
-// A sell-out is the screen's change (MCChangeOutcome::change): one at a
-// time, and one whose answer is lost is looked up in the sold-out list:
+// A sell-out is a change of its dishes' records (MCDishesOutcome), sent by
+// the screen (MCChangeOutcome::change): one at a time, and one whose answer
+// is lost is looked up in the sold-out list:
 // every dish listed, it was made and `succeeded` runs once; otherwise 未查到,
 // and the next tap looks again before it sends.
 

@@ -1,5 +1,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 
+#include "Classes/menu/MCMenuListSupport.h"
+
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCHttpUtil.h"
@@ -227,16 +229,22 @@ MCChangeOutcome::Check checkSetMealListed(const std::string& dishId, NSInteger t
 
 } // namespace
 
-bool MCSetMealVC::changing() const { return outcome_.running() || orderOutcome_.running(); }
+bool MCSetMealVC::changing() const { return MCChanging(outcome_) || orderOutcome_.running(); }
 
 void MCSetMealVC::rowAction(const std::string& dishId, const char* hudText, const char* failText, NSInteger type) {
     if (changing()) return; // one change at a time
+    outcome_ = MCDishesOutcome(dishId);
+    if (!outcome_) return; // a row without a set meal: nothing to send
     const std::string fail = failText;
-    outcome_.change(
+    outcome_->change(
         *this,
         {.busyText = hudText,
          .kind = MCChangeKind::Update,
-         .content = MCContentKey({{"dishId", dishId}, {"type", type}}),
+         // As every screen that changes a dish's sale states it (the
+         // off-sale list: back on sale, or deleted).
+         .content = type == MCSetMealCell::kUndercarriage
+                        ? MCContentKey({{"offSale", dishId}})
+                        : MCContentKey({{"sale", type == MCSetMealCell::kGrounding}, {"dishIds", dishId}}),
          .check = checkSetMealListed(dishId, type),
          .send = [dishId, type, fail](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              MCDishManager::CodeCallback answered = [reply, fail](const MCDishManager::Code& code) {

@@ -92,8 +92,13 @@ private:
     std::weak_ptr<ReorderTableView> table_;
     std::shared_ptr<UIButton> addBtn_;
     std::shared_ptr<KQLoadingHud> loadHud_;
-    MCChangeOutcome outcome_;                // a row change whose answer was lost, looked up in the list
-    MCChangeOutcome orderOutcome_;           // the order sent from the list (MCListOrderChange.h)
+    // A row change whose answer was lost, looked up in the list. It belongs
+    // to the set meal's record (MCDishesOutcome), taken at each tap, so a list
+    // opened afresh, or another screen acting on the set meal, checks it first.
+    std::shared_ptr<MCChangeOutcome> outcome_;
+    // The order sent from the list (MCListOrderChange.h): harmless to repeat,
+    // so the screen keeps it.
+    MCChangeOutcome orderOutcome_;
     Models AvaQuerySetMeal_, AvaUnQuerySetMeal_;
     NSInteger status_ = kStatusNormal;
     double tableViewBottom_ = 50;

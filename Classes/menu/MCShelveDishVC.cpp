@@ -255,7 +255,10 @@ void MCShelveDishVC::clickBtn(UIButton& button, std::int64_t type) {
     if (row < 0 || static_cast<std::size_t>(row) >= dataSource_.size()) return;
     const auto dish = dataSource_[static_cast<std::size_t>(row)];
     const bool sale = type == 1;
-    sendShelvedDishesChange(outcome_, *this, sale, dish->dishId, [this, dish] {
+    if (MCChanging(outcome_)) return; // one change at a time
+    outcome_ = MCDishesOutcome(dish->dishId.value_or(""));
+    if (!outcome_) return; // a row without a dish: nothing to send
+    sendShelvedDishesChange(*outcome_, *this, sale, dish->dishId, [this, dish] {
         dataSource_.erase(std::remove(dataSource_.begin(), dataSource_.end(), dish), dataSource_.end());
         tableView_->reloadData();
         if (dataSource_.empty()) showEmpty();
@@ -266,13 +269,15 @@ void MCShelveDishVC::saleAllDish() { actOnAll(true); }
 void MCShelveDishVC::deleteAllDish() { actOnAll(false); }
 
 void MCShelveDishVC::actOnAll(bool sale) {
-    if (outcome_.running()) return; // one change at a time
+    if (MCChanging(outcome_)) return; // one change at a time
     std::string ids;
     for (const auto& dish : dataSource_) {
         const std::string id = dish->dishId.value_or("");
         ids = ids.empty() ? id : ids + "," + id;
     }
-    sendShelvedDishesChange(outcome_, *this, sale, ids, [this] { showEmpty(); });
+    outcome_ = MCDishesOutcome(ids);
+    if (!outcome_) return; // nothing listed: nothing to send
+    sendShelvedDishesChange(*outcome_, *this, sale, ids, [this] { showEmpty(); });
 }
 
 void MCShelveDishVC::selectShelveDish() {

@@ -99,6 +99,9 @@ private:
     std::shared_ptr<UIBarButtonItem> addItem_;
     MCMerchantMenuDishArray dataSource_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    // A change whose answer was lost is looked up in the off-sale list.
-    MCChangeOutcome outcome_;
+    // A change whose answer was lost is looked up in the off-sale list. It
+    // belongs to its dishes' records (MCDishesOutcome), not to this screen:
+    // taken at each tap, so a screen opened afresh, or another screen acting
+    // on one of the dishes, checks an earlier change still unknown first.
+    std::shared_ptr<MCChangeOutcome> outcome_;
 };

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSoldOutDishVC.h"
+#include "Classes/menu/MCMenuListSupport.h"
 
 #include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQChangeRequest.h"
@@ -333,8 +334,10 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
     const auto dish = datasource_[static_cast<std::size_t>(path->row)];
     const std::string dishId = dish->dishId.value_or("");
     const Json param = {{"dishId", dishId}, {"type", "1"}};
+    outcome_ = MCDishesOutcome(dishId);
+    if (!outcome_) return; // a row without a dish: nothing to send
     // A list holds no edit: what a tap sends is its own content.
-    outcome_.change(
+    outcome_->change(
         *this,
         {.kind = MCChangeKind::Update,
          .content = param.dump(),
@@ -348,7 +351,7 @@ void MCSoldOutDishVC::recoverSoldOutDishesForCell(MCMCSoldOutDishTipCell& cell) 
          .happened = [this, dish](const MCChangeOutcome::Hud& hud) {
              MainQueue::async(KQWhileAliveOrHide(alive_, hud, [this, hud, dish] { removeRecovered(dish, hud); }));
          }});
-    changeHud_ = outcome_.hud();
+    changeHud_ = outcome_->hud();
 }
 
 void MCSoldOutDishVC::removeRecovered(const std::shared_ptr<MCSoldOutDishesAllDishJa>& dish,
@@ -370,7 +373,12 @@ void MCSoldOutDishVC::soloOutAllDishe(UIButton&) { recoverAll(); }
 void MCSoldOutDishVC::recoverAll() {
     if (KQChangeRunning(changeHud_)) return; // one request for any number of taps
     const Json param = {{"type", "0"}};
-    outcome_.change(
+    std::vector<std::string> listed;
+    for (const auto& dish : datasource_)
+        if (dish) listed.push_back(dish->dishId.value_or(""));
+    outcome_ = MCDishesOutcome(listed);
+    if (!outcome_) return; // nothing listed: nothing to recover
+    outcome_->change(
         *this,
         {.busyText = kRecoverAllText,
          .kind = MCChangeKind::Update,
@@ -384,7 +392,7 @@ void MCSoldOutDishVC::recoverAll() {
              if (shown) shown->hide(true);
              showEmpty();
          }});
-    changeHud_ = outcome_.hud();
+    changeHud_ = outcome_->hud();
 }
 
 // ---- automatic recovery ----

@@ -125,8 +125,11 @@ private:
     std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Dishes put back on sale whose answer was lost are looked up in the
-    // sold-out list.
-    MCChangeOutcome outcome_;
+    // sold-out list. The recovery belongs to the dishes' records
+    // (MCDishesOutcome), taken at each tap: the list opened afresh, or another
+    // screen acting on one of the dishes, checks an earlier recovery of it
+    // still unknown first.
+    std::shared_ptr<MCChangeOutcome> outcome_;
     // A flip found taken late, told by a check this screen did not run (the
     // flip was sent from an earlier screen of the list): the status is read
     // again.

@@ -1,4 +1,5 @@
 #include "Classes/menu/MCSureChooseDishe.h"
+#include "Classes/menu/MCMenuListSupport.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAlertView.h"
@@ -122,14 +123,15 @@ std::string MCSureChooseDishe::getDishId() const {
 // ---- selling out ----
 
 void MCSureChooseDishe::clickSure(UIButton&) {
-    if (sellOutOutcome_.running()) return; // one sell-out at a time
+    if (MCChanging(sellOutOutcome_)) return; // one sell-out at a time
     const std::string ids = getDishId();
-    if (ids.empty()) {
+    sellOutOutcome_ = MCDishesOutcome(ids);
+    if (!sellOutOutcome_) {
         showTextHud(kNothingTicked, view(), 1.5);
         return;
     }
     MCSetMealSellOut::sellOut(
-        sellOutOutcome_, *this, ids,
+        *sellOutOutcome_, *this, ids,
         KQWhileAlive(alive_, [this] { succeeded(); }),
         KQWhileAlive(alive_, [this](const MCSetMealSellOut& held) {
             disheIds_ = held.dishIds;
@@ -160,7 +162,10 @@ void MCSureChooseDishe::closeAlert() {
 }
 
 void MCSureChooseDishe::soldOutDishes(const std::string& dishIds) {
-    MCSetMealSellOut::forceSellOut(sellOutOutcome_, *this, dishIds, soldOutDishIds_,
+    if (MCChanging(sellOutOutcome_)) return; // one sell-out at a time
+    sellOutOutcome_ = MCDishesOutcome(dishIds);
+    if (!sellOutOutcome_) return; // no dish to sell out
+    MCSetMealSellOut::forceSellOut(*sellOutOutcome_, *this, dishIds, soldOutDishIds_,
                                    KQWhileAlive(alive_, [this] { succeeded(); }));
 }
 

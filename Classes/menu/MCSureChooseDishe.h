@@ -88,5 +88,9 @@ private:
     std::weak_ptr<KQPopupView> popup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string soldOutDishIds_;              // the dishes of a sell-out held by set meals
-    MCChangeOutcome sellOutOutcome_;          // a sell-out whose answer was lost, looked up in the sold-out list
+    // A sell-out whose answer was lost, looked up in the sold-out list. It
+    // belongs to the dishes' records (MCDishesOutcome), taken at each send:
+    // the review opened afresh, or another screen acting on one of the
+    // dishes, checks an earlier sell-out of it still unknown first.
+    std::shared_ptr<MCChangeOutcome> sellOutOutcome_;
 };

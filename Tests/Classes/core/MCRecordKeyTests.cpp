@@ -54,6 +54,8 @@ TEST(MCRecordKeyTest, EachKindKeepsTheTextItsRecordsAreStoredUnder) {
         {"new group", MCRecordKey::newGroup("汤类"), "group:new:汤类"},
         {"new unit", MCRecordKey::newUnit("碗"), "dishunit:new:碗"},
         {"auto recovery", MCRecordKey::autoRecovery(), "store:autoRecovery"},
+        // the menu's lists
+        {"unit", MCRecordKey::unit("U4"), "dishunit:U4"},
     };
     for (const KeyText& c : cases) {
         ASSERT_TRUE(c.key) << c.kind;
@@ -108,6 +110,8 @@ TEST(MCRecordKeyTest, AnEmptyIdOrNameIsNoRecord) {
         {"group", MCRecordKey::group},
         {"new group", MCRecordKey::newGroup},
         {"new unit", MCRecordKey::newUnit},
+        // the menu's lists
+        {"unit", MCRecordKey::unit},
     };
     for (const auto& [kind, make] : kinds) {
         EXPECT_FALSE(make("")) << kind;

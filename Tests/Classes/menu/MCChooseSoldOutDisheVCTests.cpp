@@ -364,6 +364,48 @@ TEST_F(MCChooseSoldOutDisheVCTest, ALostSellOutIsLookedUpAndACorrectedChoiceIsSe
     }
 }
 
+// A sell-out belongs to its dishes, not to the confirm screen: held by the
+// server, its wait stopped (not found yet), the chooser left; the chooser
+// opened afresh, the held sell-out landing meanwhile, the same dish chosen
+// and confirmed: the earlier sell-out is looked up first and found, so the
+// server gets it once.
+TEST_F(MCChooseSoldOutDisheVCTest, ASellOutLeftAfterAStoppedWaitIsLookedUpByTheNextChooser) {
+    serveBackOfficeMenu();
+    const auto chooseM014 = [this] {
+        openChooser();
+        tapGroup(2); // 凉菜
+        tapTile("M014");
+    };
+    chooseM014();
+    auto sure = confirm();
+    ASSERT_TRUE(sure);
+    sim->clearRequests();
+    sim->overridePath(kSoldOutPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*sure->sureChoose());
+    ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the sell-out";
+    testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
+    auto hud = ProgressHud::HUDForView(*window);
+    ASSERT_TRUE(hud && hud->actionButton());
+    uitest::tap(*hud->actionButton());
+    settle();
+    EXPECT_EQ(soldOut("M014"), "0");
+    nav->popToRootViewControllerAnimated(false);
+    testenv::advance(5);
+    testenv::runUntilIdle();
+
+    chooseM014();
+    sim->release();
+    settle();
+    ASSERT_EQ(soldOut("M014"), "1") << "the held sell-out was made late";
+    sure = confirm();
+    ASSERT_TRUE(sure);
+    uitest::tap(*sure->sureChoose());
+    settle();
+    EXPECT_EQ(sim->requestsTo(kSoldOutPath).size(), 1u) << "looked up first, not sent again";
+    EXPECT_EQ(nav->topViewController(), chooser) << "back at the chooser once";
+    EXPECT_EQ(chooser->totalSoldOutDishe(), 0);
+}
+
 TEST_F(MCChooseSoldOutDisheVCTest, SetMealsHoldingAChosenDishAreAskedAbout) {
     serveBackOfficeMenu();
     openChooser();
