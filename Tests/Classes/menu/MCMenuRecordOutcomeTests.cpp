@@ -23,7 +23,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr double kHeldForLong = 600000; // ms: until the simulator is told to release
+constexpr double kRecordHeldForLong = 600000; // ms: until the simulator is told to release
 
 // One change of a record, driven through the screens.
 struct RecordChange {
@@ -314,7 +314,7 @@ TEST_F(MCMenuRecordOutcomeTest, AChangeLeftAfterAStoppedWaitIsCheckedByTheNextSc
         ASSERT_FALSE(HasFatalFailure());
         ProgressHud::resetLogForTesting();
         sim->clearRequests();
-        sim->overridePath(change.path, {{"delayMs", kHeldForLong}, {"times", 1}});
+        sim->overridePath(change.path, {{"delayMs", kRecordHeldForLong}, {"times", 1}});
         change.act();
         ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the change";
 
