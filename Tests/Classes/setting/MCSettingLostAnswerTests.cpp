@@ -836,6 +836,18 @@ TEST_F(DevicesLostAnswerTest, AChangeStoppedOnALeftScreenIsCheckedFirstFromTheSc
              auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(nav->topViewController());
              return done && done->deviceAlias == std::optional<std::string>("收银台");
          }},
+        {"踢出 on 授权管理", "/lhmc/cancelAuth.action",
+         [](const std::string&) -> std::shared_ptr<UIViewController> { return std::make_shared<MCAuthorManageVC>(); },
+         [](DevicesLostAnswerTest&, UIViewController& vc) {
+             auto& list = dynamic_cast<MCAuthorManageVC&>(vc);
+             uitest::tap(*MC_REQUIRE(rowNamed(list, "后厨平板"))->removeButton);
+             testenv::advance(1);
+             uitest::tap(*dynamic_cast<MCAlertView&>(*list.removePopup()->contentView()).rightBtn());
+         },
+         [](DevicesLostAnswerTest&, UIViewController& vc) {
+             auto& list = dynamic_cast<MCAuthorManageVC&>(vc);
+             return !rowNamed(list, "后厨平板") && !list.allAuthorizedDevices().empty() && said("删除成功") == 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
