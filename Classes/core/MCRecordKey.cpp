@@ -50,6 +50,8 @@ std::optional<MCRecordKey> MCRecordKey::newGroup(const std::string& name) { retu
 std::optional<MCRecordKey> MCRecordKey::newUnit(const std::string& name) { return named("dishunit:new:", name); }
 MCRecordKey MCRecordKey::autoRecovery() { return MCRecordKey("store:autoRecovery"); }
 
+MCRecordKey MCRecordKey::printFont() { return MCRecordKey("store:printFont"); }
+
 MCChangeOutcome& MCRecordKey::outcome() const { return MCRecordOutcome::of(*this); }
 
 bool MCRecordKey::unsettled() const {

@@ -75,6 +75,9 @@ public:
     // The store's automatic recovery of sold-out dishes (菜品沽清's switch).
     static MCRecordKey autoRecovery();
 
+    // ---- the print settings ----
+    static MCRecordKey printFont();          // the kitchen ticket's font
+
     // The text it is kept and stored under.
     const std::string& key() const { return key_; }
     // The outcome kept for the record in this session (MCRecordOutcome::of).

@@ -54,6 +54,7 @@ TEST(MCRecordKeyTest, EachKindKeepsTheTextItsRecordsAreStoredUnder) {
         {"new group", MCRecordKey::newGroup("汤类"), "group:new:汤类"},
         {"new unit", MCRecordKey::newUnit("碗"), "dishunit:new:碗"},
         {"auto recovery", MCRecordKey::autoRecovery(), "store:autoRecovery"},
+        {"print font", MCRecordKey::printFont(), "store:printFont"},
     };
     for (const KeyText& c : cases) {
         ASSERT_TRUE(c.key) << c.kind;
