@@ -75,8 +75,9 @@ public:
     // The store's automatic recovery of sold-out dishes (菜品沽清's switch).
     static MCRecordKey autoRecovery();
 
-    // ---- the print settings ----
+    // ---- the print settings and the promotion page's switch ----
     static MCRecordKey printFont();          // the kitchen ticket's font
+    static MCRecordKey activityMicroweb();   // 在微官网展示返券广告页 (the promotion switch)
 
     // The text it is kept and stored under.
     const std::string& key() const { return key_; }
