@@ -75,8 +75,9 @@ public:
     // The store's automatic recovery of sold-out dishes (菜品沽清's switch).
     static MCRecordKey autoRecovery();
 
-    // ---- the print settings and the promotion page's switch ----
+    // ---- the print settings and the promotion page's template and switch ----
     static MCRecordKey printFont();          // the kitchen ticket's font
+    static MCRecordKey promotionTemplate();  // the promotion page's theme (更换主题)
     static MCRecordKey activityMicroweb();   // 在微官网展示返券广告页 (the promotion switch)
 
     // The text it is kept and stored under.

@@ -55,6 +55,7 @@ TEST(MCRecordKeyTest, EachKindKeepsTheTextItsRecordsAreStoredUnder) {
         {"new unit", MCRecordKey::newUnit("碗"), "dishunit:new:碗"},
         {"auto recovery", MCRecordKey::autoRecovery(), "store:autoRecovery"},
         {"print font", MCRecordKey::printFont(), "store:printFont"},
+        {"promotion template", MCRecordKey::promotionTemplate(), "promotion:template"},
         {"activity microweb switch", MCRecordKey::activityMicroweb(), "activity:microweb"},
     };
     for (const KeyText& c : cases) {

@@ -463,12 +463,14 @@ TEST_F(PreviewTest, EditorAndChooserOpenAsItsDelegatesAndReloadIt) {
     EXPECT_EQ(looks(), "on page-shown wait_audit edit-hidden template-hidden");
 }
 
-// The promotion switch sent from the published page's screen and held by the
-// server past 不再等待; the screen left, opened afresh (on what the server
-// still holds), the server acting then; the same change made again: it
-// belongs to the store's page, not to the screen, so the earlier send is
-// checked first, found made and shown, and not sent twice.
+// The promotion switch and the theme, each sent from the published page's
+// screens and held by the server past 不再等待; the screen left, opened afresh
+// (on what the server still holds), the server acting then; the same change
+// made again: it belongs to its record (the switch, the theme), not to the
+// screen, so the earlier send is checked first, found made and shown, and not
+// sent twice.
 TEST_F(PreviewTest, AChangeStoppedOnALeftScreenIsCheckedFirstWhenOpenedAfresh) {
+    constexpr const char* kTemplatePath = "/web/catering/updateActivityTemplate.action";
     struct Case {
         const char* what;
         const char* path;
@@ -484,7 +486,24 @@ TEST_F(PreviewTest, AChangeStoppedOnALeftScreenIsCheckedFirstWhenOpenedAfresh) {
          },
          [this] { return storeState()["activity"]["showMicroweb"] == "0"; },
          [this] { return !preview->openPushBtn()->isSelected() && preview->webView()->isHidden(); }},
+        {"another theme", kTemplatePath,
+         [this] {
+             uitest::tap(*preview->changeTemplateBtn());
+             settle();
+             auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(nav->topViewController());
+             ASSERT_TRUE(chooser);
+             chooser->collectionView()->layoutIfNeeded();
+             auto item = chooser->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+             ASSERT_TRUE(item);
+             uitest::tap(*item);
+             testenv::runUntilIdle();
+             ASSERT_TRUE(rightButton());
+             uitest::tap(*rightButton()); // 确定
+         },
+         [this] { return storeState()["templates"]["templateId"] == "T2"; },
+         [this] { return nav->topViewController() == preview; }},
     };
+    MCSelectMicroWebTemplateVC::registerStoryboard();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim->reset();
@@ -516,7 +535,9 @@ TEST_F(PreviewTest, AChangeStoppedOnALeftScreenIsCheckedFirstWhenOpenedAfresh) {
         EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "found made before sending again";
         EXPECT_TRUE(c.shownMade()) << "the screen shows it made";
         const auto texts = uitest::hudTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("修改失败!")), 0);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("修改失败!")) +
+                      std::count(texts.begin(), texts.end(), std::string("更换模板失败!")),
+                  0);
     }
 }
 
