@@ -89,6 +89,18 @@
 // 加菜, whose unknown outcome outlives the confirmation screen and the
 // program (MCCartSubmitSession, MCPendingCartSubmits), and a print on the
 // cloud terminal, sent for a list row as for a detail (MCOrderPrintActions).
+//
+// Screens that keep an MCChangeOutcome of their own are those whose change is
+// harmless to repeat (RepeatHarmless: a lost answer is a failure, the next
+// send goes at once); every other change sends under its record's outcome
+// (MCRecordOutcome, MCRecordKey), whichever screen sends it:
+// - MCBossSigninVC (signinOutcome_, codeOutcome_), MCEmployeeSigninVC and
+//   MCCompanySelectVC (signinOutcome_): a sign-in only opens a session, and a
+//   second SMS code replaces the first.
+// - MCGatheringVC (outcome_): a payment link asked for again is another link
+//   for the same amount; nothing is charged until a diner pays one.
+// - MCEditeMicroTemplateVC (draftOutcome_): the first set-up's draft is only
+//   stored again (savePreview); publishing it is the page's change.
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCSendPermit.h"
