@@ -84,19 +84,24 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
-// Screens that own their outcome (an MCChangeOutcome member) instead of
-// their record's send only changes declared RepeatHarmless, whose repeat
-// sets the same state again:
+// Screens that keep an MCChangeOutcome of their own are those whose change is
+// harmless to repeat (RepeatHarmless: a lost answer is a failure, the next
+// send goes at once); every other change sends under its record's outcome
+// (MCRecordOutcome, MCRecordKey), whichever screen sends it:
+// - MCBossSigninVC, MCEmployeeSigninVC and MCCompanySelectVC
+//   (signinOutcome_): a sign-in only opens a session.
+// - MCGatheringVC (outcome_): a payment link asked for again is another link
+//   for the same amount; nothing is charged until a diner pays one.
+// - MCEditeMicroTemplateVC (draftOutcome_): the first set-up's draft is only
+//   stored again (savePreview); publishing it is the page's change.
+// - MCDishAddedConfrimVC (readOutcome_): the read of the desk's orders before
+//   a new order, a read with a way out of a long wait.
 // - the menu's list orders, sent through MCSendListOrder
 //   (MCListOrderChange.h), each screen's orderOutcome_: MCSortableListVC
 //   (the groups of MCCategaryManagerVC, the special dishes of
 //   MCSpecialDishesVC), MCCategaryManagerDetailVC (a group's dishes) and
-//   MCSetMealVC (the set meals).
-//
-// A print on the cloud terminal, sent for a list row as for a detail
-// (MCOrderPrintActions), keeps the older steps (send, unknown, setCheck),
-// with the same findings but without what was sent. A desk's new order and
-// 加菜 are changes like any other, under their records (MCCartSubmitSession).
+//   MCSetMealVC (the set meals): the same order sent again sets the same
+//   order.
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCSendPermit.h"

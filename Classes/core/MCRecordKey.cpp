@@ -51,6 +51,9 @@ std::optional<MCRecordKey> MCRecordKey::newUnit(const std::string& name) { retur
 MCRecordKey MCRecordKey::autoRecovery() { return MCRecordKey("store:autoRecovery"); }
 
 std::optional<MCRecordKey> MCRecordKey::unit(const std::string& unitId) { return named("dishunit:", unitId); }
+MCRecordKey MCRecordKey::printFont() { return MCRecordKey("store:printFont"); }
+MCRecordKey MCRecordKey::promotionTemplate() { return MCRecordKey("promotion:template"); }
+MCRecordKey MCRecordKey::activityMicroweb() { return MCRecordKey("activity:microweb"); }
 
 MCChangeOutcome& MCRecordKey::outcome() const { return MCRecordOutcome::of(*this); }
 

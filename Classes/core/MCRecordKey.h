@@ -78,6 +78,10 @@ public:
     // ---- the menu's lists ----
     // A dish unit the store has, by its id (删除单位).
     static std::optional<MCRecordKey> unit(const std::string& unitId);
+    // ---- the print settings and the promotion page's template and switch ----
+    static MCRecordKey printFont();          // the kitchen ticket's font
+    static MCRecordKey promotionTemplate();  // the promotion page's theme (更换主题)
+    static MCRecordKey activityMicroweb();   // 在微官网展示返券广告页 (the promotion switch)
 
     // The text it is kept and stored under.
     const std::string& key() const { return key_; }

@@ -3,6 +3,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAccountManager.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQWhileAlive.h"
 #include "Classes/kits/KTSettingItem.h"
@@ -482,10 +483,11 @@ void MCPrintSettingIndexVC::printerPrinterRowPicker(MCPrinterPrinterRowPicker& p
     if (!printFontPopView_ || &picker != printFontPopView_->picker()) return;
     // One font at a time: a second choice while the first is being stored
     // would race it on the server.
-    if (fontOutcome_.running()) return;
+    MCChangeOutcome& outcome = MCRecordKey::printFont().outcome();
+    if (outcome.running()) return;
     const std::int64_t font = picker.numberPicker()->selectedRowInComponent(0);
     std::weak_ptr<MCPrintManager> weakManager = manager;
-    fontOutcome_.change(
+    outcome.change(
         *this,
         {.busyText = "",
          .kind = MCChangeKind::Update,

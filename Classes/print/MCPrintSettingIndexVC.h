@@ -17,7 +17,9 @@
 // sends nothing. A font whose answer is lost is checked against the font
 // the store's server holds (the font every sign-in loads): the font sent is
 // a save made; anything else keeps the choice, and the next choice checks
-// again before it sends.
+// again before it sends. The font's outcome is the store's
+// (MCRecordKey::printFont), not this screen's: opened afresh after 不再等待,
+// the next choice checks the earlier one first.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQTableGroupData.h"
@@ -119,7 +121,6 @@ private:
     std::shared_ptr<MCR7PrinterSelectPopView> printerR7PopView_;
     std::weak_ptr<MCPrintManager> printManager_;
     std::vector<std::shared_ptr<KQTableGroupData>> dataSource_;
-    MCChangeOutcome fontOutcome_;
     // The font stored: the manager's, the popup closed, the rows again.
     void fontSaved(const MCChangeOutcome::Hud& hud, std::int64_t font);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCPreviewReturnCouponVC.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
@@ -223,7 +224,7 @@ void MCPreviewReturnCouponVC::showMessage(const std::string& text, double second
 }
 
 bool MCPreviewReturnCouponVC::isSaving() const { return MCPromotionPage::publishOutcome().running(); }
-bool MCPreviewReturnCouponVC::isSwitching() const { return switchOutcome_.running(); }
+bool MCPreviewReturnCouponVC::isSwitching() const { return MCRecordKey::activityMicroweb().outcome().running(); }
 
 void MCPreviewReturnCouponVC::saveContent() {
     if (isSaving()) return;
@@ -322,8 +323,11 @@ void MCPreviewReturnCouponVC::isOpen() {
     const std::string shown = *param.showMicroweb;
     // The change's HUD takes the place of the screen's own.
     if (hud_) hud_->hide(false);
-    // The switch holds no edit: what a tap sends is its own content.
-    switchOutcome_.change(
+    // The switch holds no edit: what a tap sends is its own content. It
+    // belongs to the activity's switch, not to this screen: opened afresh
+    // after 不再等待, a tap checks the earlier one before it sends.
+    MCChangeOutcome& outcome = MCRecordKey::activityMicroweb().outcome();
+    outcome.change(
         *this,
         {.busyText = kSwitchingText,
          .kind = MCChangeKind::Update,
@@ -348,5 +352,5 @@ void MCPreviewReturnCouponVC::isOpen() {
              openPushBtn_->setSelected(!turningOff);
              webView_->setHidden(turningOff);
          }});
-    hud_ = switchOutcome_.hud();
+    hud_ = outcome.hud();
 }

@@ -13,7 +13,10 @@
 //   the audit stamp, the page, and the buttons that open the editor and the
 //   template chooser. The activity record and the preview address are asked
 //   for together and may answer in either order. The switch sends the
-//   opposite of its state and flips only when the server accepted it.
+//   opposite of its state and flips only when the server accepted it. A
+//   lost answer is found out from the activity's "showMicroweb"; its outcome
+//   is the switch's (MCRecordKey::activityMicroweb), so the screen opened
+//   afresh after 不再等待 checks it before sending again.
 //
 // Only http(s) addresses are loaded into the web view; any other is treated
 // as an address that could not be had.
@@ -109,11 +112,6 @@ private:
     std::shared_ptr<UIBarButtonItem> publishItem_;
     std::shared_ptr<ProgressHud> hud_;
     double webViewTop_ = 0;
-    // Lost answers: the switch found out from the activity's "showMicroweb".
-    // (The publication's outcome is the store's page's,
-    // MCPromotionPage::publishOutcome, found out from the page the server
-    // holds.)
-    MCChangeOutcome switchOutcome_;
     // Counts the loads of "has_extent", so that answers of an older load are
     // dropped after the screen reloaded itself.
     int generation_ = 0;

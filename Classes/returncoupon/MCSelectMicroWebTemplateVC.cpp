@@ -1,4 +1,5 @@
 #include "Classes/returncoupon/MCSelectMicroWebTemplateVC.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/kits/MCRegisterScreen.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
@@ -169,7 +170,7 @@ void MCSelectMicroWebTemplateVC::nextClick() {
     if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
-bool MCSelectMicroWebTemplateVC::isChanging() const { return changeOutcome_.running(); }
+bool MCSelectMicroWebTemplateVC::isChanging() const { return MCRecordKey::promotionTemplate().outcome().running(); }
 
 void MCSelectMicroWebTemplateVC::changeTemplate() {
     // One change at a time: a second tap while the first is answered would
@@ -179,7 +180,10 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
     if (hud) hud->hide(false);
     const std::optional<std::string> chosen = currentTemplateId;
     // A choice holds no edit beyond itself: what a tap sends is its content.
-    changeOutcome_.change(
+    // It belongs to the store's page, not to this chooser: one opened afresh
+    // after 不再等待 checks the earlier choice before it sends.
+    MCChangeOutcome& outcome = MCRecordKey::promotionTemplate().outcome();
+    outcome.change(
         *this,
         {.busyText = kTemplateSubmittingText,
          .kind = MCChangeKind::Update,
@@ -202,7 +206,7 @@ void MCSelectMicroWebTemplateVC::changeTemplate() {
              if (auto d = delegate.lock()) d->reloadviewFromChange(MCPromotionPage::kFromHasExtent);
              if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
          }});
-    hud = changeOutcome_.hud();
+    hud = outcome.hud();
 }
 
 void MCSelectMicroWebTemplateVC::notificationHandler(const NSNotification&) {

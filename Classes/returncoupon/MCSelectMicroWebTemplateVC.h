@@ -16,6 +16,10 @@
 // large picture stays empty, the editor gets the id and no template, and
 // "确定" sends the id as it is.
 //
+// A choice whose answer is lost is found out from the template the server
+// has chosen; its outcome is the page's theme (MCRecordKey::promotionTemplate),
+// so a chooser opened afresh after 不再等待 checks it before sending again.
+//
 // A published page ("audit_success") takes the screen's navigation back one
 // level.
 
@@ -99,6 +103,5 @@ private:
     std::shared_ptr<UICollectionViewFlowLayout> layout_;
     std::shared_ptr<UICollectionView> collectionView_;
     std::shared_ptr<UIBarButtonItem> nextItem_;
-    MCChangeOutcome changeOutcome_; // a lost answer: found out from the template chosen
     bool observing_ = false;
 };

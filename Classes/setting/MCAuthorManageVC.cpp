@@ -1,5 +1,7 @@
 #include "Classes/setting/MCAuthorManageVC.h"
 
+#include <algorithm>
+
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCContentKey.h"
 #include "Classes/core/MCRecordOutcome.h"
@@ -228,16 +230,6 @@ MCHttpUtil::Operation MCAuthorManageVC::loadDevices(const std::shared_ptr<Progre
         }));
 }
 
-bool MCAuthorManageVC::checkList(
-    MCChangeOutcome::Found found,
-    std::function<MCFound(const std::vector<std::shared_ptr<MCAuthorizedDevice>>&)> judge) {
-    auto op = loadDevices(nullptr, [found, judge](const std::string& code, const Devices& devices) {
-        if (code != "00") return found(MCFound::CannotTell, "");
-        found(judge(devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{})), "");
-    });
-    return op != nullptr;
-}
-
 NSInteger MCAuthorManageVC::numberOfRowsInSection(UITableView&, NSInteger) {
     return static_cast<NSInteger>(allAuthorizedDevices_.size());
 }
@@ -293,7 +285,7 @@ void MCAuthorManageVC::didSelectModifyButtonAtUITableViewCell(MCAuthorManageCell
 }
 
 bool MCAuthorManageVC::changing() const {
-    return (updateRecord_ && updateRecord_->outcome().running()) || removeOutcome_.running();
+    return changeRecord_ && changeRecord_->outcome().running();
 }
 
 std::optional<MCAuthorizedDevice> MCAuthorManageVC::dialogDevice() const {
@@ -391,7 +383,7 @@ void MCAuthorManageVC::updateDevice(const std::shared_ptr<MCAuthorizedDevice>& d
     auto sending = std::make_shared<MCAuthorizedDevice>(*device);
     sendingDevice_ = sending;
     // The record it goes under stays while an earlier change of it is unknown.
-    updateRecord_ = record;
+    changeRecord_ = record;
     MCChangeOutcome& outcome = record->outcome();
     // The dialog while it is open; closed, the screen holds nothing newer.
     std::function<std::string()> contentNow = [this, sending] {
@@ -487,36 +479,64 @@ void MCAuthorManageVC::didSelectRemoveButtonAtUITableViewCell(MCAuthorManageCell
     popup->showInView(overlayHost().get(), true);
 }
 
+bool MCAuthorManageVC::lists(const std::string& authId) const {
+    return std::any_of(allAuthorizedDevices_.begin(), allAuthorizedDevices_.end(),
+                       [&authId](const auto& d) { return d && d->idStr.value_or("") == authId; });
+}
+
+MCChangeOutcome::Check MCAuthorManageVC::deviceRemoved(const std::string& authId) {
+    std::weak_ptr<MCAuthorManageVC> sender = std::static_pointer_cast<MCAuthorManageVC>(shared_from_this());
+    return [sender, authId](MCChangeOutcome::Found found) {
+        // Made: the device is no longer listed.
+        auto judge = [found, authId](const std::string& code, const Devices& devices) {
+            if (code != "00") return found(MCFound::CannotTell, "");
+            for (const auto& d : devices.value_or(std::vector<std::shared_ptr<MCAuthorizedDevice>>{}))
+                if (d && d->idStr.value_or("") == authId) return found(MCFound::NotFound, "");
+            found(MCFound::Happened, "");
+        };
+        // Through the screen that sent it while it lives (its list shows
+        // what was read), else by itself.
+        if (auto screen = sender.lock()) return screen->loadDevices(nullptr, judge) != nullptr;
+        return MCBossAuthManager::sharedInstance()->getAllAuthorisedDevicesWithCallback(judge) != nullptr;
+    };
+}
+
 void MCAuthorManageVC::removeDevice(const std::shared_ptr<MCAuthorizedDevice>& device) {
     if (!device || changing()) return; // one change at a time
     const auto id = device->idStr;
-    removeOutcome_.change(
+    const auto record = deviceRecord(*device);
+    if (!record) {
+        showTextHud("删除失败", view(), 1.0);
+        return;
+    }
+    // A removal belongs to its device, as a change of its rights does: this
+    // screen opened afresh after 不再等待 checks the earlier removal first.
+    changeRecord_ = record;
+    sendingDevice_ = nullptr;
+    record->outcome().change(
         *this,
         {.busyText = "正在删除，请稍候...",
          .kind = MCChangeKind::Update,
          .content = MCContentKey({{"authId", id.value_or("")}}),
          .label = device->deviceName.value_or(""),
-         // Made: the device is no longer listed.
-         .check = KQWhileAliveOr(this, false, [id](const auto& self, MCChangeOutcome::Found found) {
-             return self->checkList(std::move(found), [id](const auto& devices) {
-                 for (const auto& d : devices)
-                     if (d && d->idStr.value_or("") == id.value_or("")) return MCFound::NotFound;
-                 return MCFound::Happened;
-             });
-         }),
+         .check = deviceRemoved(id.value_or("")),
          .send = [id](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              return MCBossAuthManager::sharedInstance()->removeAuthorisedDeviceByAuthId(reply.permit(), id, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
-                 auto self = reply.screen<MCAuthorManageVC>();
                  if (code == "00") {
-                     reply.happened();
+                     reply.happened(); // reloads the list
                      answeredHud(reply);
-                 } else {
-                     reply.failed("删除失败", 1.0);
+                     return;
                  }
-                 if (self) self->loadAllAuthorizedDevices(false);
+                 reply.failed("删除失败", 1.0);
+                 if (auto self = reply.screen<MCAuthorManageVC>()) self->loadAllAuthorizedDevices(false);
              });
          },
          .successText = "删除成功",
+         // The list as the server holds it now, unless the check that found
+         // the removal has read it already.
+         .happened = [this, authId = id.value_or("")](const MCChangeOutcome::Hud&) {
+             if (lists(authId)) loadAllAuthorizedDevices(false);
+         },
          .failureText = "删除失败"});
 }

@@ -12,7 +12,8 @@
 // submit checks again before it sends, and sends what the dialog holds then
 // when the earlier change turns out made and the dialog was corrected.
 // A change belongs to its device, not to the screen (MCRecordOutcome,
-// MCRecordKey::device): 授权管理 opened afresh after 不再等待 checks the
+// MCRecordKey::device), and so does its removal and its grant after a scan
+// (MCScanSuccessVC): 授权管理 opened afresh after 不再等待 checks the
 // earlier change of that device before its own, and checks it quietly when
 // its list first shows. A change found made late goes into what the person
 // has not changed in the open dialog of that device (MCFoundFields), also
@@ -86,8 +87,6 @@ private:
     // of its own), then hands the answer to `then`.
     MCHttpUtil::Operation loadDevices(const std::shared_ptr<ProgressHud>& hud,
                                       std::function<void(const std::string& code, const Devices&)> then);
-    // The check of a change: loads the list and tells what `judge` finds in it.
-    bool checkList(MCChangeOutcome::Found found, std::function<MCFound(const std::vector<std::shared_ptr<MCAuthorizedDevice>>&)> judge);
     // A change or a removal is under way.
     bool changing() const;
     // What the open edit dialog holds now, as a change of it would carry it
@@ -99,6 +98,10 @@ private:
     // Did a change of `sending` (read when the check runs) land? Asks for the
     // list, through this screen while it lives, else by itself.
     MCChangeOutcome::Check deviceChanged(std::shared_ptr<const MCAuthorizedDevice> sending);
+    // Was the device removed? Asks for the list as deviceChanged does.
+    MCChangeOutcome::Check deviceRemoved(const std::string& authId);
+    // The list shown holds the device.
+    bool lists(const std::string& authId) const;
     // The open dialog's name and rights by name, as a finding tells them.
     Json dialogFields() const;
     // The device as the edit dialog holds it (nullopt: none made).
@@ -114,8 +117,7 @@ private:
     std::shared_ptr<MCAuthorModityPopup> modityPopup_;
     std::shared_ptr<KQPopupView> removePopup_;
     bool observingKeyboard_ = false;
-    MCChangeOutcome removeOutcome_;
-    std::optional<MCRecordKey> updateRecord_;        // the record of the last change sent
+    std::optional<MCRecordKey> changeRecord_;        // the device of the last change or removal sent
     std::shared_ptr<MCAuthorizedDevice> sendingDevice_; // what it sends, a finding taken in
     MCFoundFields dialogFound_;
     bool listShown_ = false; // the list has loaded once

@@ -223,7 +223,7 @@ MCChangeOutcome::Check checkGranted(std::string authId) {
 } // namespace
 
 void MCScanSuccessVC::authorSigninBtnClicked() {
-    if (authOutcome_.running()) return; // one authorisation at a time
+    if (grantRecord_ && grantRecord_->outcome().running()) return; // one authorisation at a time
     if (!curDevice_) {
         showTextHud("获取设备信息失败，请重新扫码...", view(), 1.0);
         return;
@@ -243,7 +243,16 @@ void MCScanSuccessVC::authorSigninBtnClicked() {
 
     const MCAuthorizedDevice sending = *curDevice_;
     const auto regId = authParam ? authParam->regId : std::nullopt;
-    authOutcome_.change(
+    // The grant belongs to the device it authorises: this screen opened
+    // afresh for it (a second scan), or 授权管理, checks an earlier grant
+    // whose answer was lost before anything else is sent for it.
+    const auto record = MCRecordKey::device(sending.idStr.value_or(""));
+    if (!record) {
+        showTextHud("授权登录失败", view(), 1.0);
+        return;
+    }
+    grantRecord_ = record;
+    record->outcome().change(
         *this,
         {.busyText = "正在授权登录，请稍候...",
          .kind = MCChangeKind::Update,

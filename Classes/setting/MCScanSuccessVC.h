@@ -7,9 +7,13 @@
 // A grant whose answer is lost is checked against the store's list of
 // authorised devices: a device listed under this authorisation's id is a
 // grant made (the done screen opens, once). Not found: the name and the
-// boxes stay, and the next confirm checks again before it sends.
+// boxes stay, and the next confirm checks again before it sends. The grant's
+// outcome is the device's (MCRecordKey::device): a screen opened afresh for
+// the same device checks an earlier grant whose wait was stopped before its
+// own, and shows it made instead of granting twice.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordKey.h"
 #include "Classes/kits/KQButtonGroup.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/setting/MCAuthEmployeeParam.h"
@@ -21,6 +25,7 @@
 #include "Platform/UIKit/UITextField.h"
 
 #include <memory>
+#include <optional>
 
 inline constexpr const char* kMCScanAuthTitle = "鹭禾商家授权";
 
@@ -53,7 +58,7 @@ private:
     void refreshDeviceLine();
     // The grant made: the done screen for what was sent.
     void granted(const MCChangeOutcome::Hud& hud, const MCAuthorizedDevice& device);
-    MCChangeOutcome authOutcome_;
+    std::optional<MCRecordKey> grantRecord_; // the device of the last grant sent
     std::shared_ptr<MCAuthorizedDevice> curDevice_;
     std::weak_ptr<UILabel> deviceIndicate_;
     std::weak_ptr<UIButton> vetifyCouponBtn_, returnCouponBtn_, orderBtn_;

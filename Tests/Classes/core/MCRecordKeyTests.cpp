@@ -56,6 +56,9 @@ TEST(MCRecordKeyTest, EachKindKeepsTheTextItsRecordsAreStoredUnder) {
         {"auto recovery", MCRecordKey::autoRecovery(), "store:autoRecovery"},
         // the menu's lists
         {"unit", MCRecordKey::unit("U4"), "dishunit:U4"},
+        {"print font", MCRecordKey::printFont(), "store:printFont"},
+        {"promotion template", MCRecordKey::promotionTemplate(), "promotion:template"},
+        {"activity microweb switch", MCRecordKey::activityMicroweb(), "activity:microweb"},
     };
     for (const KeyText& c : cases) {
         ASSERT_TRUE(c.key) << c.kind;

@@ -306,6 +306,53 @@ TEST_F(PrintSettingHomeTest, AFontTakenAfterTheScreenWentIsStored) {
     EXPECT_TRUE(hud->hiddenAt);
 }
 
+// A font the server holds past 不再等待, the screen left and opened afresh, the
+// server storing it meanwhile: the same font chosen again is checked first,
+// found stored and shown, and not sent twice.
+TEST_F(PrintSettingHomeTest, AFontStoppedOnALeftScreenIsCheckedBeforeItIsSentAgain) {
+    const std::string kFont = "/order/updatePrintFont.action";
+    const auto chooseStandard = [](MCPrintSettingIndexVC& home) {
+        tapRow(*home.tableView(), 1);
+        testenv::advance(1);
+        auto pop = home.printFontPopView();
+        ASSERT_TRUE(pop && pop->isShow());
+        pop->picker()->numberPicker()->selectRow(0, 0, false);
+        uitest::tap(*pop->picker()->confirmButton());
+    };
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    sim->overridePath(kFont, {{"delayMs", 600000}, {"times", 1}});
+    chooseStandard(*home);
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kFont));
+    testenv::advance(MCChangeOutcome::kWayOutSeconds);
+    auto busy = ProgressHud::HUDForView(*window);
+    ASSERT_TRUE(busy && busy->actionButton()) << "a slow wait offers its way out";
+    EXPECT_EQ(busy->actionButton()->currentTitle(), std::optional<std::string>(MCChangeOutcome::kStop));
+    uitest::tap(*busy->actionButton());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    EXPECT_EQ(manager->printFont(), 1) << "not found stored yet";
+
+    // Left, and opened afresh; the server stores the font now.
+    window->setRootViewController(nullptr);
+    nav.reset();
+    home.reset();
+    testenv::advance(1);
+    home = openHome();
+    ASSERT_TRUE(home);
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+
+    chooseStandard(*home);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    EXPECT_EQ(sim->requestsTo(kFont).size(), 1u) << "found stored, not sent again";
+    EXPECT_GE(sim->requestsTo("/order/queryPrintFont.action").size(), 2u) << "checked before the choice was sent";
+    EXPECT_EQ(manager->printFont(), 0);
+    EXPECT_FALSE(home->printFontPopView()->isShow());
+    EXPECT_EQ(settingsCell(*home, 1)->detailTextLabel()->text().value_or(""), "标准");
+}
+
 TEST_F(PrintSettingHomeTest, CloudTerminalRowByNumberOfTerminals) {
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 // "-2" and other refusals), and the existing page with its promotion switch,
 // audit stamp and the two requests that may answer in either order.
 
+#include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/MCBaseVC.h"
 #include "Tests/support/Require.h"
 #include "Classes/returncoupon/MCAuditView.h"
@@ -20,6 +21,7 @@
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/WindowPicture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include "Tests/support/SendPermitForTesting.h"
 
@@ -459,6 +461,84 @@ TEST_F(PreviewTest, EditorAndChooserOpenAsItsDelegatesAndReloadIt) {
     EXPECT_EQ(sim->requestsTo(kActivityInfoPath).size(), 1u);
     EXPECT_EQ(sim->requestsTo(kPreviewUrlPath).size(), 1u);
     EXPECT_EQ(looks(), "on page-shown wait_audit edit-hidden template-hidden");
+}
+
+// The promotion switch and the theme, each sent from the published page's
+// screens and held by the server past 不再等待; the screen left, opened afresh
+// (on what the server still holds), the server acting then; the same change
+// made again: it belongs to its record (the switch, the theme), not to the
+// screen, so the earlier send is checked first, found made and shown, and not
+// sent twice.
+TEST_F(PreviewTest, AChangeStoppedOnALeftScreenIsCheckedFirstWhenOpenedAfresh) {
+    constexpr const char* kTemplatePath = "/web/catering/updateActivityTemplate.action";
+    struct Case {
+        const char* what;
+        const char* path;
+        std::function<void()> act; // on the preview just opened, as the store does
+        std::function<bool()> onServer;
+        std::function<bool()> shownMade;
+    };
+    const std::vector<Case> cases = {
+        {"the promotion switch turned off", kSwitchPath,
+         [this] {
+             ASSERT_TRUE(preview->openPushBtn()->isSelected());
+             uitest::tap(*preview->openPushBtn());
+         },
+         [this] { return storeState()["activity"]["showMicroweb"] == "0"; },
+         [this] { return !preview->openPushBtn()->isSelected() && preview->webView()->isHidden(); }},
+        {"another theme", kTemplatePath,
+         [this] {
+             uitest::tap(*preview->changeTemplateBtn());
+             settle();
+             auto chooser = std::dynamic_pointer_cast<MCSelectMicroWebTemplateVC>(nav->topViewController());
+             ASSERT_TRUE(chooser);
+             chooser->collectionView()->layoutIfNeeded();
+             auto item = chooser->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+             ASSERT_TRUE(item);
+             uitest::tap(*item);
+             testenv::runUntilIdle();
+             ASSERT_TRUE(rightButton());
+             uitest::tap(*rightButton()); // 确定
+         },
+         [this] { return storeState()["templates"]["templateId"] == "T2"; },
+         [this] { return nav->topViewController() == preview; }},
+    };
+    MCSelectMicroWebTemplateVC::registerStoryboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        open("has_extent");
+        sim->clearRequests();
+        sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        c.act();
+        ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        UIButton* stop = uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop);
+        ASSERT_TRUE(stop) << "不再等待 on the HUD";
+        uitest::tap(*stop);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        ASSERT_FALSE(c.onServer()) << "the server still holds it";
+
+        // Left, and opened afresh on what the server still holds.
+        window->setRootViewController(nullptr);
+        testenv::advance(1);
+        open("has_extent");
+        sim->release(); // made late
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_TRUE(c.onServer());
+        ProgressHud::resetLogForTesting();
+        c.act();
+        settle();
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "found made before sending again";
+        EXPECT_TRUE(c.shownMade()) << "the screen shows it made";
+        const auto texts = uitest::hudTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("修改失败!")) +
+                      std::count(texts.begin(), texts.end(), std::string("更换模板失败!")),
+                  0);
+    }
 }
 
 } // namespace

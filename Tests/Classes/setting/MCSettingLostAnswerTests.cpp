@@ -6,6 +6,7 @@
 
 #include "Classes/core/MCAppDelegate.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/setting/MCCompanyInfoCell.h"
 #include "Classes/setting/MCCompanyInfoVC.h"
@@ -545,6 +546,17 @@ protected:
                     table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
         return nullptr;
     }
+    // The authorisation a scan of the employee device "ee01" asks for.
+    static std::string employeeAuthId() {
+        std::optional<std::string> url;
+        MCAccountManager::sharedInstance()->loadEmployeeAuthUrl(
+            MCSendPermitForTesting::permit(), "ee01",
+            [&](const std::string&, const std::optional<std::string>& text) { url = text.value_or(""); });
+        if (!testenv::runUntil([&] { return url.has_value(); })) return "";
+        const auto at = url->find("authId=");
+        if (at == std::string::npos) return "";
+        return url->substr(at + 7, url->find('&', at) - at - 7);
+    }
     // 后厨平板 as the server holds it.
     static Json serverKitchen() {
         const Json state = sim->state();
@@ -792,6 +804,82 @@ TEST_F(DevicesLostAnswerTest, ALostGrantIsFoundInTheDeviceList) {
     EXPECT_EQ(done->deviceAlias, std::optional<std::string>("收银台"));
     EXPECT_EQ(nav->viewControllers().size(), 3u) << "pushed once";
     EXPECT_EQ(sim->requestsTo("/lhmc/authConfirm.action").size(), 1u);
+}
+
+// A change of a device held by the server past 不再等待, its screen left, the
+// same device's screen opened afresh, then the server acting; the same change
+// made again there: the earlier send is checked first and shown made, and
+// nothing is sent twice.
+TEST_F(DevicesLostAnswerTest, AChangeStoppedOnALeftScreenIsCheckedFirstFromTheScreenOpenedAfresh) {
+    struct Case {
+        const char* what;
+        const char* path;
+        std::function<std::shared_ptr<UIViewController>(const std::string& authId)> open;
+        std::function<void(DevicesLostAnswerTest&, UIViewController&)> act; // as the boss does
+        std::function<bool(DevicesLostAnswerTest&, UIViewController&)> shownMade;
+    };
+    const std::vector<Case> cases = {
+        {"the grant after a scan", "/lhmc/authConfirm.action",
+         [](const std::string& authId) -> std::shared_ptr<UIViewController> {
+             auto grant = std::make_shared<MCScanSuccessVC>();
+             grant->authParam = std::make_shared<MCAuthEmployeeParam>();
+             grant->authParam->authId = authId;
+             grant->authParam->regId = "ee01";
+             return grant;
+         },
+         [](DevicesLostAnswerTest&, UIViewController& vc) {
+             auto& grant = dynamic_cast<MCScanSuccessVC&>(vc);
+             grant.deviceRenameTextField()->setText("收银台");
+             uitest::tap(*grant.authorSigninButton());
+         },
+         [this](DevicesLostAnswerTest&, UIViewController&) {
+             auto done = std::dynamic_pointer_cast<MCScanConfirmVC>(nav->topViewController());
+             return done && done->deviceAlias == std::optional<std::string>("收银台");
+         }},
+        {"踢出 on 授权管理", "/lhmc/cancelAuth.action",
+         [](const std::string&) -> std::shared_ptr<UIViewController> { return std::make_shared<MCAuthorManageVC>(); },
+         [](DevicesLostAnswerTest&, UIViewController& vc) {
+             auto& list = dynamic_cast<MCAuthorManageVC&>(vc);
+             uitest::tap(*MC_REQUIRE(rowNamed(list, "后厨平板"))->removeButton);
+             testenv::advance(1);
+             uitest::tap(*dynamic_cast<MCAlertView&>(*list.removePopup()->contentView()).rightBtn());
+         },
+         [](DevicesLostAnswerTest&, UIViewController& vc) {
+             auto& list = dynamic_cast<MCAuthorManageVC&>(vc);
+             return !rowNamed(list, "后厨平板") && !list.allAuthorizedDevices().empty() && said("删除成功") == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        MCRecordOutcome::resetForTesting();
+        ProgressHud::resetLogForTesting();
+        const std::string authId = employeeAuthId();
+        ASSERT_FALSE(authId.empty());
+
+        auto first = c.open(authId);
+        show(first);
+        sim->clearRequests();
+        sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        c.act(*this, *first);
+        endWait(WaitEnds::Stopped);
+        nav->popViewControllerAnimated(true); // left
+        testenv::advance(1);
+        first.reset();
+
+        auto again = c.open(authId);
+        show(again);
+        sim->release(); // the server acts now
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ProgressHud::resetLogForTesting();
+        c.act(*this, *again);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(3);
+        EXPECT_EQ(sim->requestsTo(c.path).size(), 1u) << "the earlier send was found, not made twice";
+        EXPECT_TRUE(c.shownMade(*this, *again)) << "the screen shows the change made";
+        EXPECT_EQ(said("授权登录失败") + said("删除失败"), 0);
+    }
 }
 
 } // namespace
