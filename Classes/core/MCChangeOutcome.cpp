@@ -47,8 +47,6 @@ struct MCChangeOutcome::Attempt {
 
 struct MCChangeOutcome::State {
     Check check; // the older steps' check, set by the screen
-    std::string cannotTell = kCannotTell;
-    std::string resendQuestion = kResendQuestion;
     bool harmless = false; // the older steps' repeatHarmless
     bool pending = false;
     std::uint64_t session = 0; // the session the unknown outcome's request was sent in
@@ -132,16 +130,6 @@ void takeDownMessage(const StatePtr& state) {
 MCChangeOutcome::Check checkOf(const StatePtr& state, const AttemptPtr& attempt) {
     if (attempt && attempt->recipe) return attempt->check;
     return state->check;
-}
-
-// What is said when the outcome of `attempt` is unknown and no check tells,
-// and asked before the next send: as its change declared them (the older
-// steps: as the screen set them).
-const std::string& cannotTellOf(const StatePtr& state, const AttemptPtr& attempt) {
-    return attempt && attempt->recipe ? attempt->cannotTell : state->cannotTell;
-}
-const std::string& resendQuestionOf(const StatePtr& state, const AttemptPtr& attempt) {
-    return attempt && attempt->recipe ? attempt->resendQuestion : state->resendQuestion;
 }
 
 void settled(const StatePtr& state) {
@@ -288,7 +276,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
         return;
     case MCFound::CannotJudge:
-        passingMessage(state, hostOf(state, attempt), withReport(cannotTellOf(state, attempt), report));
+        passingMessage(state, hostOf(state, attempt), withReport(attempt->cannotTell, report));
         return;
     }
 }
@@ -384,7 +372,7 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
             if (!stopWaiting(s2, attempt, h2)) return;
             const auto host = hostOf(s2, attempt);
             if (!checkOf(s2, attempt)) {
-                passingMessage(s2, host, cannotTellOf(s2, attempt));
+                passingMessage(s2, host, attempt->cannotTell);
                 return;
             }
             passingMessage(s2, host, MCChangeOutcome::kStopped);
@@ -447,7 +435,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
         return;
     }
     if (!checkOf(state, attempt)) {
-        endWithMessage(state, hud, cannotTellOf(state, attempt));
+        endWithMessage(state, hud, attempt->cannotTell);
         runEnded(attempt);
         return;
     }
@@ -464,7 +452,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
             endWithMessage(state, attempt->hud, MCChangeOutcome::cannotTellText(report));
             break;
         case MCFound::CannotJudge:
-            endWithMessage(state, attempt->hud, withReport(cannotTellOf(state, attempt), report));
+            endWithMessage(state, attempt->hud, withReport(attempt->cannotTell, report));
             break;
         }
         runEnded(attempt);
@@ -514,7 +502,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
     if (!checkOf(state, earlier)) {
         // Nothing can tell whether the last one went through: the user
         // decides, knowing it may be made twice.
-        askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
+        askBeforeSending(state, attempt, earlier->resendQuestion);
         return;
     }
     // Check first: a change the server made late is found before it is made
@@ -538,7 +526,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
             break;
         case MCFound::CannotJudge:
             // No read will tell: the user decides, as for a change without a check.
-            askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
+            askBeforeSending(state, attempt, earlier->resendQuestion);
             break;
         }
     });
@@ -660,8 +648,6 @@ MCChangeOutcome::~MCChangeOutcome() {
 }
 
 void MCChangeOutcome::setCheck(Check check) { state_->check = std::move(check); }
-void MCChangeOutcome::setCannotTellText(std::string text) { state_->cannotTell = std::move(text); }
-void MCChangeOutcome::setResendQuestion(std::string text) { state_->resendQuestion = std::move(text); }
 void MCChangeOutcome::setRepeatHarmless(bool harmless) { state_->harmless = harmless; }
 bool MCChangeOutcome::pending() const {
     dropIfSessionEnded(state_);

@@ -84,11 +84,11 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
-// Two changes keep the older steps (send, unknown, setCheck, screenShown),
-// with the same findings but without what was sent: a desk's new order and
-// 加菜, whose unknown outcome outlives the confirmation screen and the
-// program (MCCartSubmitSession, MCPendingCartSubmits), and a print on the
-// cloud terminal, sent for a list row as for a detail (MCOrderPrintActions).
+// A desk's new order and 加菜 keep the older steps (send, unknown, setCheck,
+// screenShown), with the same findings but without what was sent: their
+// unknown outcome outlives the confirmation screen and the program
+// (MCCartSubmitSession, MCPendingCartSubmits). Without a check of their own,
+// they say kCannotTell and ask kResendQuestion.
 
 #include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCSendPermit.h"
@@ -265,12 +265,6 @@ public:
 
     // The older steps (see above for who still uses them).
     void setCheck(Check check);
-    // Said when the outcome is unknown and there is no check (default
-    // kCannotTell).
-    void setCannotTellText(std::string text);
-    // Asked before a send while an earlier outcome of a family without a
-    // check is unknown (default: the send may be made twice).
-    void setResendQuestion(std::string text);
     // Change's repeatHarmless for the older steps: a request that changes
     // nothing on the server, or whose repeat is harmless: stopping the wait
     // only cancels it and frees the window; nothing is found out or asked
