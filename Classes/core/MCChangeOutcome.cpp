@@ -43,6 +43,11 @@ struct MCChangeOutcome::Attempt {
     std::string resendQuestion = MCChangeOutcome::kResendQuestion;
     std::string busyText, successText, failureText;
     std::weak_ptr<UIViewController> screen;
+    Change::Kept kept; // kept across the program's end until its outcome is known
+
+    void forgetKept() const {
+        if (kept.forget) kept.forget();
+    }
 };
 
 struct MCChangeOutcome::State {
@@ -310,6 +315,7 @@ void runCheck(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud, 
     auto found = [weak, once, stopped, attempt, then](MCFound f, const std::string& report) {
         if (*once) return;
         *once = true;
+        if (f == MCFound::Happened) attempt->forgetKept();
         auto s = weak.lock();
         if (!s) return;
         if (*stopped)
@@ -403,8 +409,10 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
     if (attempt->recipe) {
         const MCChangeOutcome::Reply reply(state, attempt);
         const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
+        if (sender && attempt->kept.keep) attempt->kept.keep();
         sent = sender ? sender(reply) : MCSentRequest::none();
         if (sent.nothingSent()) {
+            attempt->forgetKept();
             // Nobody signed in: no answer will come.
             if (hud && attempt->failureText.empty())
                 hud->hide(false);
@@ -678,6 +686,7 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->contentNow = std::move(change.contentNow);
     attempt->label = std::move(change.label);
     attempt->landedNote = std::move(change.landedNote);
+    attempt->kept = std::move(change.kept);
     attempt->leaveAnswer = std::move(change.leaveAnswer);
     if (change.left)
         attempt->left = [weakScreen, left = std::move(change.left)] {
@@ -779,7 +788,10 @@ MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attemp
 MCSendPermit MCChangeOutcome::Reply::permit() const { return makePermit(attempt_->declared); }
 
 bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
-    if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+    if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) {
+        attempt_->forgetKept(); // answered: nothing is left to find out at a next start
+        return false;
+    }
     auto state = state_.lock();
     if (state && screen_.expired() && state->sent == attempt_) {
         // The screen has gone but its outcome is kept for the record it
@@ -825,6 +837,7 @@ void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) con
 void MCChangeOutcome::Reply::next(Sender send, std::function<void()> ended) const {
     auto step = std::make_shared<Attempt>(*attempt_);
     step->sender = nullptr;
+    step->kept = {}; // kept and forgotten by the first step
     step->ended = std::move(ended);
     auto state = state_.lock();
     if (!state || screen_.expired()) {

@@ -209,6 +209,15 @@ public:
         // Said after landedText when a creation is found to have landed
         // while the screen holds something else ("" for nothing).
         std::string landedNote{};
+        // A send kept across the program's end (filled by
+        // MCKeptCreations::send): `keep` runs just before the request goes,
+        // `forget` once its outcome is known: an answer (Reply::unknown
+        // false), nothing sent, or a check that found it landed.
+        struct Kept {
+            std::function<void()> keep{};
+            std::function<void()> forget{};
+        };
+        Kept kept{};
     };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
