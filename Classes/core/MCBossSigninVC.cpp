@@ -182,10 +182,9 @@ void MCBossSigninVC::getCode(UIButton&) {
         showTextHud(text, self->view(), 0.75);
         self->stopCountDown();
     });
-    codeOutcome_.setRepeatHarmless(true);
-    codeOutcome_.send(nullptr, nullptr, [phone, answered](const MCSendPermit& permit) {
-        return MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(permit, phone, answered);
-    });
+    // No busy HUD: the countdown keeps it to one at a time, and a second
+    // code changes nothing that matters.
+    MCAccountManager::sharedInstance()->getValidCodeWithPhoneNum(MCUnattendedSend::signinCode(), phone, answered);
 }
 
 void MCBossSigninVC::startCountDown() {

@@ -99,9 +99,6 @@ private:
     std::shared_ptr<NSTimer> timer_;
     NSInteger countDown_ = kCountDownStart;
     MCChangeOutcome signinOutcome_; // the sign-in, step by step under one busy HUD, each with its way out
-    // The SMS code request: sent without a busy HUD (the countdown keeps it
-    // to one at a time); a second code changes nothing that matters.
-    MCChangeOutcome codeOutcome_;
 };
 
 // Turns a busy HUD into a text message hidden after `seconds`.

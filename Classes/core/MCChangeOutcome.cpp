@@ -44,12 +44,15 @@ struct MCChangeOutcome::Attempt {
     std::string resendQuestion = MCChangeOutcome::kResendQuestion;
     std::string busyText, successText, failureText;
     std::weak_ptr<UIViewController> screen;
+    Change::Kept kept; // kept across the program's end until its outcome is known
+
+    void forgetKept() const {
+        if (kept.forget) kept.forget();
+    }
 };
 
 struct MCChangeOutcome::State {
     Check check; // the older steps' check, set by the screen
-    std::string cannotTell = kCannotTell;
-    std::string resendQuestion = kResendQuestion;
     bool harmless = false; // the older steps' repeatHarmless
     bool pending = false;
     std::uint64_t session = 0; // the session the unknown outcome's request was sent in
@@ -133,16 +136,6 @@ void takeDownMessage(const StatePtr& state) {
 MCChangeOutcome::Check checkOf(const StatePtr& state, const AttemptPtr& attempt) {
     if (attempt && attempt->recipe) return attempt->check;
     return state->check;
-}
-
-// What is said when the outcome of `attempt` is unknown and no check tells,
-// and asked before the next send: as its change declared them (the older
-// steps: as the screen set them).
-const std::string& cannotTellOf(const StatePtr& state, const AttemptPtr& attempt) {
-    return attempt && attempt->recipe ? attempt->cannotTell : state->cannotTell;
-}
-const std::string& resendQuestionOf(const StatePtr& state, const AttemptPtr& attempt) {
-    return attempt && attempt->recipe ? attempt->resendQuestion : state->resendQuestion;
 }
 
 void settled(const StatePtr& state) {
@@ -289,7 +282,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
         return;
     case MCFound::CannotJudge:
-        passingMessage(state, hostOf(state, attempt), withReport(cannotTellOf(state, attempt), report));
+        passingMessage(state, hostOf(state, attempt), withReport(attempt->cannotTell, report));
         return;
     }
 }
@@ -323,6 +316,7 @@ void runCheck(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud, 
     auto found = [weak, once, stopped, attempt, then](MCFound f, const std::string& report) {
         if (*once) return;
         *once = true;
+        if (f == MCFound::Happened) attempt->forgetKept();
         auto s = weak.lock();
         if (!s) return;
         if (*stopped)
@@ -385,7 +379,7 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
             if (!stopWaiting(s2, attempt, h2)) return;
             const auto host = hostOf(s2, attempt);
             if (!checkOf(s2, attempt)) {
-                passingMessage(s2, host, cannotTellOf(s2, attempt));
+                passingMessage(s2, host, attempt->cannotTell);
                 return;
             }
             passingMessage(s2, host, MCChangeOutcome::kStopped);
@@ -417,8 +411,10 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
         const MCChangeOutcome::Reply reply(state, attempt);
         const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
         if (attempt->contentAtSend) attempt->content = attempt->contentAtSend();
+        if (sender && attempt->kept.keep) attempt->kept.keep();
         sent = sender ? sender(reply) : MCSentRequest::none();
         if (sent.nothingSent()) {
+            attempt->forgetKept();
             // Nobody signed in: no answer will come.
             if (hud && attempt->failureText.empty())
                 hud->hide(false);
@@ -449,7 +445,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
         return;
     }
     if (!checkOf(state, attempt)) {
-        endWithMessage(state, hud, cannotTellOf(state, attempt));
+        endWithMessage(state, hud, attempt->cannotTell);
         runEnded(attempt);
         return;
     }
@@ -466,7 +462,7 @@ void findOut(const StatePtr& state, const AttemptPtr& attempt) {
             endWithMessage(state, attempt->hud, MCChangeOutcome::cannotTellText(report));
             break;
         case MCFound::CannotJudge:
-            endWithMessage(state, attempt->hud, withReport(cannotTellOf(state, attempt), report));
+            endWithMessage(state, attempt->hud, withReport(attempt->cannotTell, report));
             break;
         }
         runEnded(attempt);
@@ -516,7 +512,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
     if (!checkOf(state, earlier)) {
         // Nothing can tell whether the last one went through: the user
         // decides, knowing it may be made twice.
-        askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
+        askBeforeSending(state, attempt, earlier->resendQuestion);
         return;
     }
     // Check first: a change the server made late is found before it is made
@@ -540,7 +536,7 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
             break;
         case MCFound::CannotJudge:
             // No read will tell: the user decides, as for a change without a check.
-            askBeforeSending(state, attempt, resendQuestionOf(state, earlier));
+            askBeforeSending(state, attempt, earlier->resendQuestion);
             break;
         }
     });
@@ -662,8 +658,6 @@ MCChangeOutcome::~MCChangeOutcome() {
 }
 
 void MCChangeOutcome::setCheck(Check check) { state_->check = std::move(check); }
-void MCChangeOutcome::setCannotTellText(std::string text) { state_->cannotTell = std::move(text); }
-void MCChangeOutcome::setResendQuestion(std::string text) { state_->resendQuestion = std::move(text); }
 void MCChangeOutcome::setRepeatHarmless(bool harmless) { state_->harmless = harmless; }
 bool MCChangeOutcome::pending() const {
     dropIfSessionEnded(state_);
@@ -695,6 +689,7 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->contentAtSend = std::move(change.contentAtSend);
     attempt->label = std::move(change.label);
     attempt->landedNote = std::move(change.landedNote);
+    attempt->kept = std::move(change.kept);
     attempt->leaveAnswer = std::move(change.leaveAnswer);
     if (change.left)
         attempt->left = [weakScreen, left = std::move(change.left)] {
@@ -798,7 +793,10 @@ MCChangeOutcome::Reply::Reply(std::weak_ptr<State> state, std::shared_ptr<Attemp
 MCSendPermit MCChangeOutcome::Reply::permit() const { return makePermit(attempt_->declared); }
 
 bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
-    if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
+    if (attempt_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) {
+        attempt_->forgetKept(); // answered: nothing is left to find out at a next start
+        return false;
+    }
     auto state = state_.lock();
     if (state && screen_.expired() && state->sent == attempt_) {
         // The screen has gone but its outcome is kept for the record it
@@ -844,6 +842,7 @@ void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) con
 void MCChangeOutcome::Reply::next(Sender send, std::function<void()> ended) const {
     auto step = std::make_shared<Attempt>(*attempt_);
     step->sender = nullptr;
+    step->kept = {}; // kept and forgotten by the first step
     step->ended = std::move(ended);
     auto state = state_.lock();
     if (!state || screen_.expired()) {

@@ -230,6 +230,15 @@ public:
         // named where the person is rather than on the screen that sent
         // (a new order's page on the menu's stack, MCCartSubmitSession).
         bool happenedOutlivesScreen = false;
+        // A send kept across the program's end (filled by
+        // MCKeptCreations::send): `keep` runs just before the request goes,
+        // `forget` once its outcome is known: an answer (Reply::unknown
+        // false), nothing sent, or a check that found it landed.
+        struct Kept {
+            std::function<void()> keep{};
+            std::function<void()> forget{};
+        };
+        Kept kept{};
     };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
@@ -286,12 +295,6 @@ public:
 
     // The older steps (see above for who still uses them).
     void setCheck(Check check);
-    // Said when the outcome is unknown and there is no check (default
-    // kCannotTell).
-    void setCannotTellText(std::string text);
-    // Asked before a send while an earlier outcome of a family without a
-    // check is unknown (default: the send may be made twice).
-    void setResendQuestion(std::string text);
     // Change's repeatHarmless for the older steps: a request that changes
     // nothing on the server, or whose repeat is harmless: stopping the wait
     // only cancels it and frees the window; nothing is found out or asked

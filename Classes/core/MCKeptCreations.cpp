@@ -175,6 +175,18 @@ MCChangeOutcome::Check MCKeptCreations::forgettingWhenFound(const MCRecordKey& r
     };
 }
 
+bool MCKeptCreations::send(UIViewController& screen, const MCKeptCreation& kept, MCChangeOutcome::Change change,
+                           std::function<void()> keeping) {
+    takeUp(kept.record);
+    change.content = kept.content;
+    change.kept = {.keep = [kept, keeping = std::move(keeping)] {
+                       if (keeping) keeping();
+                       keep(kept);
+                   },
+                   .forget = [record = kept.record, content = kept.content] { forget(record, content); }};
+    return MCRecordOutcome::of(kept.record).change(screen, std::move(change));
+}
+
 namespace {
 
 // "：" and the label, when there is one.

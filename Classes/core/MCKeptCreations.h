@@ -83,6 +83,16 @@ public:
     static MCChangeOutcome::Check forgettingWhenFound(const MCRecordKey& record, const std::string& content,
                                                       MCChangeOutcome::Check check);
 
+    // ---- one send of a kept change (退菜, its refund, 返券) ----
+    // Sends `change` from `screen` under the outcome of `kept.record`: what
+    // an earlier run or session left for the record is taken up first (the
+    // send checks it); `kept` is kept just before the request goes (after
+    // `keeping`, when given) and forgotten on any answer, when nothing was
+    // sent, or when a check finds it landed. `change.content` is taken from
+    // `kept.content`. False when nothing started (MCChangeOutcome::change).
+    static bool send(UIViewController& screen, const MCKeptCreation& kept, MCChangeOutcome::Change change,
+                     std::function<void()> keeping = nullptr);
+
     // At start: takes up and finds out what an earlier run left under the
     // account and store signed in (see above), each by its kind's check;
     // from then on the same at each sign-in.

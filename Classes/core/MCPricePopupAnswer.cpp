@@ -18,15 +18,6 @@ void postStatusChange() {
     NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
 }
 
-// What an answer carries, as the order's grantStatus tells it back, in the
-// form the price-change screen and a row give theirs: the same answer from
-// either is the same change of the order.
-std::string answerContent(const MCUpdateGrantStatusParam& p) {
-    return MCContentKey({{"action", "grant"},
-                         {"orderId", p.orderId.value_or("")},
-                         {"dealType", std::to_string(p.dealType)},
-                         {"grantPrice", p.grantPrice.value_or("")}});
-}
 
 // The order's outcome (nullptr: no order).
 MCChangeOutcome* outcomeOf(const std::string& orderId) {
@@ -35,6 +26,20 @@ MCChangeOutcome* outcomeOf(const std::string& orderId) {
 }
 
 } // namespace
+
+std::string MCPricePopupAnswer::grantContent(const MCUpdateGrantStatusParam& param) {
+    return MCContentKey({{"action", "grant"},
+                         {"orderId", param.orderId.value_or("")},
+                         {"dealType", std::to_string(param.dealType)},
+                         {"grantPrice", param.grantPrice.value_or("")}});
+}
+
+MCChangeOutcome::Check MCPricePopupAnswer::grantCheck(const MCUpdateGrantStatusParam& param) {
+    return [orderId = param.orderId.value_or(""), dealType = std::to_string(param.dealType),
+            grantPrice = param.grantPrice.value_or("")](MCChangeOutcome::Found found) {
+        return MCReadGrantAnswerBack(orderId, dealType, grantPrice, std::move(found));
+    };
+}
 
 std::shared_ptr<MCPricePopupAnswer> MCPricePopupAnswer::create(Done done) {
     return std::shared_ptr<MCPricePopupAnswer>(new MCPricePopupAnswer(std::move(done)));
@@ -77,7 +82,7 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
     MCChangeOutcome::Change change{
         .busyText = answer.busy,
         .kind = MCChangeKind::Update,
-        .content = answerContent(answer.param),
+        .content = grantContent(answer.param),
         // A close (the request withdrawn) cannot be read back: the order
         // waits either way, so it has no check and the next close asks first.
         .check = MCDeclaredCheck::none(MCChangeOutcome::kCannotTell, MCChangeOutcome::kResendQuestion),
@@ -116,12 +121,11 @@ void MCPricePopupAnswer::send(const Answer& answer, const std::shared_ptr<UIView
             },
     };
     if (!close)
-        change.check = [param = answer.param, clearRemind = answer.clearRemind, weak = weak_from_this(),
-                        weakWindow = std::weak_ptr<UIView>(window)](MCChangeOutcome::Found found) {
-            return MCReadGrantAnswerBack(
-                param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or(""),
-                [found, clearRemind, weak, weakWindow, orderId = param.orderId.value_or("")](MCFound finding,
-                                                                                            const std::string& report) {
+        change.check = [readBack = grantCheck(answer.param), clearRemind = answer.clearRemind, weak = weak_from_this(),
+                        weakWindow = std::weak_ptr<UIView>(window),
+                        orderId = answer.param.orderId.value_or("")](MCChangeOutcome::Found found) {
+            return readBack(
+                [found, clearRemind, weak, weakWindow, orderId](MCFound finding, const std::string& report) {
                     auto self = weak.lock();
                     // Found under the busy HUD (a lost answer, or the check
                     // before a tap's send), or after the wait was stopped.

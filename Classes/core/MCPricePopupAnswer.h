@@ -47,6 +47,14 @@ public:
     using Done = std::function<void(bool clearRemind)>;
 
     static std::shared_ptr<MCPricePopupAnswer> create(Done done);
+
+    // An answer to the order's member price request as a change of the
+    // order, the same from the popup, a row (原价支付) and the price-change
+    // screen, so each finds the others' late answer as its own: what it
+    // carries, and whether the order read back holds it
+    // (MCReadGrantAnswerBack).
+    static std::string grantContent(const MCUpdateGrantStatusParam& param);
+    static MCChangeOutcome::Check grantCheck(const MCUpdateGrantStatusParam& param);
     ~MCPricePopupAnswer();
 
     // Sends the answer under a busy HUD over `window`; ignored while an

@@ -8,8 +8,9 @@
 //   before a repeat and holds one change at a time;
 // - MCUnattendedSend, for the few changes sent with no screen to answer to
 //   (the push token's registration and unregistration, a staff device's
-//   sign-out, the kitchen mark after a Bluetooth print, the silent re-login):
-//   each by its name, so a new one is a visible decision.
+//   sign-out, the kitchen mark after a Bluetooth print, the silent re-login)
+//   or without a busy HUD (the sign-in's SMS code): each by its name, so a
+//   new one is a visible decision.
 //
 // The constructor is private: a change method called outside a change()
 // send, or outside the named places, does not compile
@@ -57,4 +58,7 @@ struct MCUnattendedSend {
     static MCSendPermit kitchenMarkAfterBluetoothPrint() { return {}; }
     // The silent re-login of a session request that met "111".
     static MCSendPermit silentRelogin() { return {}; }
+    // The sign-in's SMS code (获取验证码): sent without a busy HUD, its
+    // repeat is harmless (a second code).
+    static MCSendPermit signinCode() { return {}; }
 };

@@ -1,8 +1,7 @@
 #include "Classes/order/MCChangePriceDetailVC.h"
-#include "Classes/core/MCContentKey.h"
+#include "Classes/core/MCPricePopupAnswer.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCRegisterScreen.h"
-#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/kits/KQWhileAlive.h"
@@ -300,11 +299,10 @@ void MCChangePriceDetailVC::noSurebtnClick() {
 
 void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, const char* success,
                                        const char* failure) {
-    const SentAnswer sent{param.orderId.value_or(""), std::to_string(param.dealType), param.grantPrice.value_or("")};
     // The answer belongs to the order, as a row's 原价支付 does: an answer
     // whose reply was lost here is found out before the order is answered
     // again from a row or this screen opened again (and the reverse).
-    const auto record = MCRecordKey::order(sent.orderId);
+    const auto record = MCRecordKey::order(param.orderId.value_or(""));
     if (!record) {
         showTextHud(failure, view(), 0.75);
         return;
@@ -318,18 +316,13 @@ void MCChangePriceDetailVC::sendAnswer(const MCUpdateGrantStatusParam& param, co
         *this,
         {.busyText = "正在提交，请稍候!",
          .kind = MCChangeKind::Update,
-         // As a row's answer carries it (MCOrderCellActions::sendGrantAnswer).
-         .content = MCContentKey({{"action", "grant"},
-                                 {"orderId", sent.orderId},
-                                 {"dealType", sent.dealType},
-                                 {"grantPrice", sent.grantPrice}}),
+         // As a row's answer and the popup's carry it.
+         .content = MCPricePopupAnswer::grantContent(param),
          // An unknown outcome of an answer: the order as the server has it
          // now holds the answer sent (its grant status, and for a grant its
          // total less its discount at the price granted), still waits for
          // one, or was answered otherwise.
-         .check = [sent](MCChangeOutcome::Found found) {
-             return MCReadGrantAnswerBack(sent.orderId, sent.dealType, sent.grantPrice, std::move(found));
-         },
+         .check = MCPricePopupAnswer::grantCheck(param),
          .send = [param, failureText = std::string(failure)](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              auto request = MCOrderManager::sharedInstance()->updateGrantStatus(reply.permit(), param, [reply, failureText](const std::string& code) {
                  // Every answer lets the next request raise its popup.

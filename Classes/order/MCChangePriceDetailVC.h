@@ -143,12 +143,6 @@ private:
     std::shared_ptr<UIButton> noSureBtn_, sureBtn_;
     double viewBottom_ = 10;
     bool answered_ = false; // answered: the screen is going
-    // What an answer sends.
-    struct SentAnswer {
-        std::string orderId;
-        std::string dealType;
-        std::string grantPrice;
-    };
     void leave();
     MCOrderManager::Operation load_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

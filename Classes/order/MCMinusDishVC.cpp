@@ -361,19 +361,16 @@ void MCMinusDishVC::sendWithoutMoney() {
         *order, lines, std::nullopt, MCOrderManager::reduceDishData(order, lines), MCOrderReduction::reductionLabel(lines)));
     answered_ = false;
     // Over the whole window: the confirm list, the submit button and the
-    // back arrow wait for the answer. The outcome is the order's (one left
-    // by an earlier run or session is taken up first).
-    MCKeptCreations::takeUp(*record);
-    record->outcome()
-        .change(*this,
+    // back arrow wait for the answer. The outcome is the order's, kept on
+    // disk while it is unknown (one left by an earlier run or session is
+    // taken up first).
+    MCKeptCreations::send(*this, *MCOrderReduction::kept(*sent),
                 {.busyText = "正在提交数据，请稍候...",
                  .kind = MCChangeKind::Creation,
-                 .content = sent->content,
                  .contentNow = [this] { return MCOrderManager::reduceDishData(orderInfo, minusedDishs_); },
                  .label = sent->label,
                  .check = MCOrderReduction::check(*sent),
                  .send = [lines, order, sent](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-                     MCOrderReduction::keep(*sent);
                      auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
                      auto op = MCOrderManager::sharedInstance()->cancelDishs(
                          reply.permit(), lines, order,
@@ -381,7 +378,6 @@ void MCMinusDishVC::sendWithoutMoney() {
                              *reached = true;
                      MCOrderReduction::reached(*sent);
                              if (reply.unknown(code)) return;
-                             MCOrderReduction::answered(*sent);
                              auto self = reply.screen<MCMinusDishVC>();
                              if (code == "00") {
                                  if (self) self->answered_ = true;
@@ -394,7 +390,6 @@ void MCMinusDishVC::sendWithoutMoney() {
                                  self->closeConfirmListThen(
                                      KQWhileAlive(self, [](const auto& s) { s->popToOrderDetail(); }));
                          });
-                     if (op.nothingSent()) MCOrderReduction::answered(*sent);
                      return op;
                  },
                  // Reduced, as the answer or the order read back says.
@@ -405,7 +400,8 @@ void MCMinusDishVC::sendWithoutMoney() {
                  .failureText = "",
                  // An earlier reduction found made instead: the order as it
                  // is now.
-                 .ended = [this] { reloadIfReducedElsewhere(); }});
+                 .ended = [this] { reloadIfReducedElsewhere(); }},
+                [sent] { MCOrderReduction::goes(*sent); });
 }
 
 // The list slides away first when it is shown; when it is gone already (closed

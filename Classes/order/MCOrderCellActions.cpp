@@ -1,5 +1,6 @@
 #include "Classes/order/MCOrderCellActions.h"
 
+#include "Classes/core/MCPricePopupAnswer.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/kits/MCCommon.h"
@@ -70,6 +71,7 @@ MCChangeOutcome::Check statusBecomes(const std::shared_ptr<MCOrderInfo>& order, 
 struct Action {
     std::string name{};    // what it does, with the order: what the send carries
     Json fields = Json::object(); // what else the send carries
+    std::string content{}; // what the send carries, when given in whole ("": the above)
     std::string working{}; // the busy HUD
     std::string success{}; // said on success ("" the HUD only goes)
     MCChangeOutcome::Check check{};
@@ -104,7 +106,7 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
                              .change(screen,
                                      {.busyText = action.working,
                                       .kind = MCChangeKind::Update,
-                                      .content = content.dump(),
+                                      .content = action.content.empty() ? content.dump() : action.content,
                                       .check = std::move(action.check),
                                       .send = [sent, answeredNow, send = std::move(action.send),
                                                refused = std::move(action.refused), answered = action.answered](
@@ -167,17 +169,12 @@ bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& p
     auto order = std::make_shared<MCOrderInfo>();
     order->orderId = param.orderId;
     order->grantStatus = std::string("1"); // GCC 12 warns wrongly (-Wrestrict) of the literal's copy
-    const std::string dealType = std::to_string(param.dealType);
-    const std::string grantPrice = param.grantPrice.value_or("");
     return sendAction(
         screen, order,
-        {.name = "grant",
-         .fields = {{"dealType", dealType}, {"grantPrice", grantPrice}},
+        {.content = MCPricePopupAnswer::grantContent(param),
          .working = "正在提交，请稍候!",
          .success = success,
-         .check = [orderId = text(param.orderId), dealType, grantPrice](MCChangeOutcome::Found found) {
-             return MCReadGrantAnswerBack(orderId, dealType, grantPrice, std::move(found));
-         },
+         .check = MCPricePopupAnswer::grantCheck(param),
          .send = [param](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
              return MCOrderManager::sharedInstance()->updateGrantStatus(permit, param, std::move(answered));
          },

@@ -778,7 +778,7 @@ void MCOrderDetailVC::printReceipt() {
             orderId.reset();
             if (detailResult_ && detailResult_->orderInfo) orderId = detailResult_->orderInfo->orderId;
         }
-        receiptHud_ = MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, view());
+        receiptHud_ = MCOrderPrintActions::printOnCloudTerminal(orderId, kMCPrinterRoleReceipt, true, this);
         return;
     }
     if (MCOrderPrintActions::isPrinterConnected(kMCPrinterRoleReceipt)) {

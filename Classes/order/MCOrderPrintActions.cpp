@@ -2,7 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
-#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/core/MCContentKey.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -56,64 +56,80 @@ namespace {
 // `quiet`, and goes to `answered`; `unanswered` runs when none reached the
 // screen.
 std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                        const std::shared_ptr<UIView>& screenView, bool quiet,
+                                        UIViewController* screen, bool quiet,
                                         std::function<void(const std::string& code)> answered,
                                         std::function<void()> unanswered) {
-    auto account = MCAccount::currentAccountForReading();
-    std::optional<std::string> terminal;
-    if (account) terminal = account->r7PrintName;
-    auto hud = showChangeHud("正在打印，请稍候...", screenView);
-    // The ticket's outcome, kept for the order; the answer holds it weakly (a
-    // new session drops it).
+    if (!screen || !screen->isViewLoaded()) {
+        if (unanswered) unanswered();
+        return nullptr;
+    }
     const auto record = cloudPrintRecord(orderId.value_or(""), role);
-    const auto outcome = record ? MCRecordOutcome::held(*record) : nullptr;
-    std::weak_ptr<MCChangeOutcome> weakOutcome = outcome;
-    auto print = [orderId, terminal, role, isPrintAll, hud, quiet, answered, unanswered,
-                  weakOutcome](const MCSendPermit& permit) -> MCHttpUtil::Operation {
-        auto sent = MCPrintManager::sharedInstance()->printUseR7(
-            permit, orderId, terminal, role, isPrintAll, [hud, quiet, answered, unanswered, weakOutcome](const std::string& code) {
-                // Lost on the way: nothing tells whether the terminal printed.
-                if (auto o = weakOutcome.lock(); o && o->unknown(code, hud, nullptr, unanswered)) return;
-                if (!quiet)
-                    hideWithError(hud, code == "00" ? "已通过鹭禾云终端打印" : "鹭禾云终端连接失败，请稍候重试", 0.65);
-                else if (hud)
-                    hud->hide(true);
-                if (answered) answered(code);
-            });
-        if (sent.nothingSent()) {
-            if (hud) hud->hide(false);
-            if (unanswered) unanswered();
-        }
-        return sent;
-    };
-    if (!outcome) {
+    if (!record) {
         // An order without an id names no record: nothing is sent, and the
         // screen says its failure.
+        auto hud = showChangeHud("正在打印，请稍候...", screen->view());
         hideWithError(hud, "鹭禾云终端连接失败，请稍候重试", 0.65);
         if (answered) answered("");
         return hud;
     }
-    outcome->setCannotTellText(kCloudPrintCannotTell);
-    outcome->setResendQuestion(kCloudPrintResend);
-    outcome->send(hud, nullptr, print, unanswered);
-    return hud;
+    auto account = MCAccount::currentAccountForReading();
+    std::optional<std::string> terminal;
+    if (account) terminal = account->r7PrintName;
+    // The ticket's outcome is kept for the order, whichever screen prints it.
+    MCChangeOutcome& outcome = record->outcome();
+    const bool started = outcome.change(
+        *screen,
+        {.busyText = "正在打印，请稍候...",
+         .kind = MCChangeKind::Creation,
+         .content = MCContentKey({{"orderId", orderId.value_or("")}, {"role", role}, {"isPrintAll", isPrintAll}}),
+         // The server offers no way to tell whether the terminal printed.
+         .check = MCDeclaredCheck::none(kCloudPrintCannotTell, kCloudPrintResend),
+         .send = [orderId, terminal, role, isPrintAll, quiet, answered](const MCChangeOutcome::Reply& reply) {
+             return MCPrintManager::sharedInstance()->printUseR7(
+                 reply.permit(), orderId, terminal, role, isPrintAll, [reply, quiet, answered](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00")
+                         reply.happened();
+                     else if (!quiet)
+                         hideWithError(reply.hud(), "鹭禾云终端连接失败，请稍候重试", 0.65);
+                     else if (reply.hud())
+                         reply.hud()->hide(true);
+                     if (answered) answered(code);
+                 });
+         },
+         .happened =
+             [quiet](const MCChangeOutcome::Hud& hud) {
+                 if (!hud) return;
+                 if (quiet)
+                     hud->hide(true);
+                 else
+                     hideWithError(hud, "已通过鹭禾云终端打印", 0.65);
+             },
+         // Lost on the way (said as kCloudPrintCannotTell), the wait stopped,
+         // 取消 on the question, or nothing sent.
+         .ended = unanswered});
+    if (!started) {
+        if (unanswered) unanswered();
+        return nullptr;
+    }
+    return outcome.hud();
 }
 
 } // namespace
 
 std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done) {
+                                                  UIViewController* screen, std::function<void()> done) {
     auto answered = [done](const std::string&) {
         if (done) done();
     };
-    return cloudPrint(orderId, role, isPrintAll, screenView, false, answered, done);
+    return cloudPrint(orderId, role, isPrintAll, screen, false, answered, done);
 }
 
 std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std::string>& orderId, int role,
-                                                         bool isPrintAll, const std::shared_ptr<UIView>& screenView,
+                                                         bool isPrintAll, UIViewController* screen,
                                                          std::function<void(const std::string& code)> answered,
                                                          std::function<void()> unanswered) {
-    return cloudPrint(orderId, role, isPrintAll, screenView, true, std::move(answered), std::move(unanswered));
+    return cloudPrint(orderId, role, isPrintAll, screen, true, std::move(answered), std::move(unanswered));
 }
 
 void printKitchenOnBluetooth(const std::shared_ptr<MCOrderInfo>& order, const std::string& subType, bool markPrinted,
@@ -329,7 +345,7 @@ void KitchenTicketFlow::doPrintCookingTicket(const std::shared_ptr<MCOrderInfo>&
     if (rules.cloudTerminal && usesCloudTerminal()) {
         auto screen = screen_.lock();
         hud_ = printOnCloudTerminal(rules.cloudOrderId ? rules.cloudOrderId : order->orderId, kMCPrinterRoleKitchen,
-                                    subType == kPrintAll, screen ? screen->view() : nullptr);
+                                    subType == kPrintAll, screen.get());
         return;
     }
     printing_ = true;

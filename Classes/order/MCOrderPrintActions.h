@@ -47,13 +47,15 @@ bool usesCloudTerminal();
 inline constexpr double kPrintJobHoldSeconds = 0.5;
 
 // Asks the store's cloud terminal to print the ticket of the role for the
-// order id. From the call until the answer the busy HUD "正在打印，请稍候..."
-// (returned: KQChangeRunning while the print waits) covers the window of the
-// screen's view (showChangeHud); the answer turns it
+// order id, as a change of `screen` (MCChangeOutcome::change). From the call
+// until the answer the busy HUD "正在打印，请稍候..." (returned:
+// KQChangeRunning while the print waits) covers the window of the screen's
+// view (showChangeHud); the answer turns it
 // into the outcome for 0.65 s: "已通过鹭禾云终端打印" when the server took it,
 // else "鹭禾云终端连接失败，请稍候重试". Nothing is marked printed. `done` runs
 // once the answer is in (its message shown), or at once when nothing was
-// sent (nobody signed in; the HUD then goes without a message).
+// sent (nobody signed in: the HUD then goes without a message; no screen or a
+// print of the ticket still under way: nothing is returned).
 //
 // The print belongs to the order and the ticket (MCRecordOutcome under
 // cloudPrintRecord), not to the screen: a long wait offers 不再等待, and an
@@ -67,7 +69,7 @@ inline constexpr double kPrintJobHoldSeconds = 0.5;
 inline constexpr const char* kCloudPrintCannotTell = "网络异常，无法确认云终端是否已打印，请查看云终端";
 inline constexpr const char* kCloudPrintResend = "上次打印的结果无法确认，再次打印可能重复打印，是否继续？";
 std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::string>& orderId, int role, bool isPrintAll,
-                                                  const std::shared_ptr<UIView>& screenView, std::function<void()> done = {});
+                                                  UIViewController* screen, std::function<void()> done = {});
 // The same print for a ticket a screen sends by itself (the order-placed
 // page's kitchen ticket): the same record, busy HUD, way out, cannot-tell
 // text and question, but the server's answer shows no message (the screen
@@ -76,7 +78,7 @@ std::shared_ptr<ProgressHud> printOnCloudTerminal(const std::optional<std::strin
 // the wait stopped, 取消 chosen on the question, or nothing sent; the
 // record's outcome then tells whether the ticket is unknown.
 std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std::string>& orderId, int role,
-                                                         bool isPrintAll, const std::shared_ptr<UIView>& screenView,
+                                                         bool isPrintAll, UIViewController* screen,
                                                          std::function<void(const std::string& code)> answered,
                                                          std::function<void()> unanswered);
 // The record a cloud print is kept under: the order's kitchen ticket (a whole

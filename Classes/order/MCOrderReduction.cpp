@@ -182,23 +182,22 @@ MCFound MCOrderReduction::reductionFound(const Sent& sent, const MCOrderInfo& no
     return MCFound::Happened;
 }
 
-MCChangeOutcome::Check MCOrderReduction::check(const Sent& sent) {
+MCChangeOutcome::Check MCOrderReduction::check(const Sent& sent) { return readBack(sent); }
+
+std::optional<MCKeptCreation> MCOrderReduction::kept(const Sent& sent) {
     const auto record = MCRecordKey::orderReduction(sent.orderId);
-    if (!record) return readBack(sent);
-    return MCKeptCreations::forgettingWhenFound(*record, sent.content, readBack(sent));
+    if (!record) return std::nullopt;
+    const std::string what = std::string(sent.refundFen ? "退菜退款" : "退菜") + "（订单号：" + sent.orderNo + "）";
+    return MCKeptCreation{*record, kKind, sent.content, sent.label, what, toJson(sent)};
 }
+
+void MCOrderReduction::goes(const Sent& sent) { maybeOthersThisSession().erase(sent.orderId); }
 
 void MCOrderReduction::keep(const Sent& sent) {
-    const auto record = MCRecordKey::orderReduction(sent.orderId);
-    if (!record) return;
-    // A send goes: the one before it is no longer waited for.
-    maybeOthersThisSession().erase(sent.orderId);
-    const std::string what = std::string(sent.refundFen ? "退菜退款" : "退菜") + "（订单号：" + sent.orderNo + "）";
-    MCKeptCreations::keep({*record, kKind, sent.content, sent.label, what, toJson(sent)});
-}
-
-void MCOrderReduction::answered(const Sent& sent) {
-    if (const auto record = MCRecordKey::orderReduction(sent.orderId)) MCKeptCreations::forget(*record, sent.content);
+    const auto keeping = kept(sent);
+    if (!keeping) return;
+    goes(sent);
+    MCKeptCreations::keep(*keeping);
 }
 
 void MCOrderReduction::reached(const Sent& sent) { sent.track->answered = true; }

@@ -39,6 +39,7 @@
 // out at its next start.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/order/MCMinusDishSuccessInput.h"
 #include "Classes/order/MCOrderDetailDishList.h"
 #include "Classes/order/MCOrderInfo.h"
@@ -109,10 +110,14 @@ MCFound reductionFound(const Sent& sent, const MCOrderInfo& now);
 
 // Did `sent` land? The order read back by itself (no screen needed).
 MCChangeOutcome::Check check(const Sent& sent);
-// Kept on disk just before it goes; forgotten once its answer came or
-// nothing was sent.
+// What is kept on disk of `sent` while its outcome is unknown
+// (MCKeptCreations::send; nullopt without an order id).
+std::optional<MCKeptCreation> kept(const Sent& sent);
+// A send goes: a reduction found before that may be another device's is no
+// longer waited for.
+void goes(const Sent& sent);
+// Both: kept on disk as it goes.
 void keep(const Sent& sent);
-void answered(const Sent& sent);
 // Its answer reached this device (an answer or a lost one): it will not
 // arrive later.
 void reached(const Sent& sent);

@@ -251,14 +251,12 @@ void MCOrderRefundVC::btnClick() {
     const auto sent = std::make_shared<const MCOrderReduction::Sent>(MCOrderReduction::sending(
         *orderInfo, cancelDish_, refundFen, refundContent(refundFen), refundLabel(refundFen)));
     // Over the whole window until the answer; its message stays over the
-    // screen that follows. The outcome is the order's (one left by an
-    // earlier run or session is taken up first).
-    MCKeptCreations::takeUp(*record);
-    outcome.change(
-        *this,
+    // screen that follows. The outcome is the order's, kept on disk while it
+    // is unknown (one left by an earlier run or session is taken up first).
+    MCKeptCreations::send(
+        *this, *MCOrderReduction::kept(*sent),
         {.busyText = "",
          .kind = MCChangeKind::Creation,
-         .content = sent->content,
          .contentNow = [this] {
              const auto now = refundFenFromText(amountTextField_->text());
              return now ? refundContent(*now) : amountTextField_->text();
@@ -267,7 +265,6 @@ void MCOrderRefundVC::btnClick() {
          .check = MCOrderReduction::check(*sent),
          .send = [lines = cancelDish_, order = orderInfo, yuan = refundFen.multiplyingByPowerOf10(-2),
                   sent](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             MCOrderReduction::keep(*sent);
              auto reached = MCOrderReduction::hudGoesUnanswered(reply.hud());
              auto op = MCOrderManager::sharedInstance()->cancelDishs(
                  reply.permit(), lines, order, yuan,
@@ -277,7 +274,6 @@ void MCOrderRefundVC::btnClick() {
                      // A lost answer stays unknown for the order, also
                      // after the screen has gone.
                      if (reply.unknown(code)) return;
-                     MCOrderReduction::answered(*sent);
                      auto self = reply.screen<MCOrderRefundVC>();
                      if (!self) {
                          // The screen gone (a new root took it): the HUD only goes.
@@ -295,7 +291,6 @@ void MCOrderRefundVC::btnClick() {
                      if (code == "20" || code == "03") self->backToOrderDetail();
                      reply.failed(code == "20" && message && !message->empty() ? *message : std::string(kRefundFailed));
                  });
-             if (op.nothingSent()) MCOrderReduction::answered(*sent);
              return op;
          },
          .successText = "退款成功！",
@@ -303,7 +298,8 @@ void MCOrderRefundVC::btnClick() {
          .happened = [this, refundFen](const MCChangeOutcome::Hud&) { showRefundPage(refundFen); },
          .failureText = "",
          // An earlier refund found made instead (named, nothing sent).
-         .ended = [this] { backIfReducedElsewhere(); }});
+         .ended = [this] { backIfReducedElsewhere(); }},
+        [sent] { MCOrderReduction::goes(*sent); });
 }
 
 // What a refund carries: the reduced lines and the amount in fen.

@@ -353,7 +353,7 @@ void MCPlaceOrderSuccessVC::doPrint() {
         // Under the order's kitchen ticket record: the answer itself shows
         // no message here, the page's notices say what it means.
         printHud_ = MCOrderPrintActions::printOnCloudTerminalQuietly(
-            orderInfo->orderId, kKitchenRole, true, view(),
+            orderInfo->orderId, kKitchenRole, true, this,
             KQWhileAlive(this, [](const auto& self, const std::string& code) {
                 if (code == "00") {
                     self->printFlag = 1;

@@ -344,26 +344,19 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
         showTextHud("发送返券失败", view(), 1.0);
         return;
     }
-    // A send left unknown for it by an earlier run or session is checked first.
-    MCKeptCreations::takeUp(*record_);
     const auto sending = std::make_shared<const ReturnSent>(returnSent(amount, input, sendCouponArray));
-    // Kept on disk from just before it goes until its outcome is known.
-    const MCKeptCreation keeping{*record_, kKeptKind, sentContent(amount), amount, "返券", keptCheckOf(*sending, since)};
-    record_->outcome().change(
-        *this,
+    // Kept on disk from just before it goes until its outcome is known; a
+    // send left unknown for it by an earlier run or session is checked first.
+    MCKeptCreations::send(
+        *this, {*record_, kKeptKind, sentContent(amount), amount, "返券", keptCheckOf(*sending, since)},
         {.busyText = "正在发送返券，请稍候...",
          .kind = MCChangeKind::Creation,
-         .content = keeping.content,
          .contentNow = [this] { return sentContent(keyBoard_ && keyBoard_->input() ? keyBoard_->input()->text() : ""); },
          .label = amount,
-         .check = MCKeptCreations::forgettingWhenFound(
-             keeping.record, keeping.content,
-             [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); }),
-         .send = [param, keeping](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             MCKeptCreations::keep(keeping);
-             auto op = MCCouponManager::sharedInstance()->sendCoupon(reply.permit(), param, [reply, keeping](const std::string& code) {
+         .check = [sending, since](MCChangeOutcome::Found found) { return askRecordPage(0, sending, since, std::move(found)); },
+         .send = [param](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             return MCCouponManager::sharedInstance()->sendCoupon(reply.permit(), param, [reply](const std::string& code) {
                  if (reply.unknown(code)) return;
-                 MCKeptCreations::forget(keeping.record, keeping.content);
                  if (isMCHttpSucces(code)) {
                      reply.happened();
                      return;
@@ -371,8 +364,6 @@ void MCSendCouponVC::nextClick(MCCouponKeyBoard&, UIButton&, const std::string& 
                  if (auto self = reply.screen<MCSendCouponVC>()) self->refused_ = true;
                  reply.failed("发送返券失败", 1.0);
              });
-             if (op.nothingSent()) MCKeptCreations::forget(keeping.record, keeping.content);
-             return op;
          },
          .happened = [this, amount](const MCChangeOutcome::Hud& hud) { sent(hud, amount); },
          .failureText = "发送返券失败",

@@ -8,6 +8,10 @@
 // asked.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCKeptCreations.h"
+#include "Classes/core/MCRecordOutcome.h"
+#include "Classes/returncoupon/MCSendCouponVC.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Tests/support/SendPermitForTesting.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -517,6 +521,77 @@ TEST_F(TwoFindingsTest, TheStoppedWaitsCheckAndTheQuietCheckFindingItShowTheSucc
         sim->release();
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
+}
+
+// A send kept across the program's end (MCKeptCreations::send, as 退菜, its
+// refund and 返券 send) is on disk from just before its request goes until
+// its outcome is known: any answer, nothing sent, or the next tap's check
+// finding it landed (then nothing is sent again). A lost answer not found
+// keeps it for the next start.
+TEST_F(ChangeOutcomeTest, AKeptSendIsOnDiskOnlyWhileItsOutcomeIsUnknown) {
+    struct Case {
+        const char* name;
+        Json override;   // what becomes of the send
+        bool sends;      // false: the send closure sends nothing
+        bool keptAfter;  // still on disk after the send's own outcome
+    };
+    const Case cases[] = {
+        {"made", Json::object(), true, false},
+        {"refused", {{"returnCode", "01"}, {"times", 1}}, true, false},
+        {"nothing sent", Json::object(), false, false},
+        {"answer lost, then found by the next tap", {{"loseReply", "reset"}, {"times", 1}}, true, true},
+    };
+    // Kept for the boss and store signed in (the code check's answer signs
+    // the test's holder out: signed in again for each case).
+    MCAccount account;
+    account.loginType = MCLoginTypeBoss;
+    account.adminNo = std::string(StoreSim::kOneStoreBossPhone);
+    account.entId = std::string("E1001");
+    const MCRecordKey record = *MCRecordKey::returnCoupon("13900000007");
+    const MCKeptCreation kept{record, MCSendCouponVC::kKeptKind, "[sent]", "13900000007", "返券", Json{{"since", "0"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(account.save());
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCKeptCreations::kDefaultsKey);
+        MCRecordOutcome::resetForTesting();
+        bool landed = false;
+        std::optional<bool> keptAsItWent;
+        auto send = [&](bool sends) {
+            return MCKeptCreations::send(
+                *screen, kept,
+                {.busyText = "正在发送返券，请稍候...",
+                 .kind = MCChangeKind::Creation,
+                 .check = [&](const MCChangeOutcome::Found& found) {
+                     ++checks;
+                     found(landed ? MCFound::Happened : MCFound::NotFound, "");
+                     return true;
+                 },
+                 .send = [&, sends](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                     keptAsItWent = MCKeptCreations::kept(record).has_value();
+                     return sends ? sendCode(reply) : MCSentRequest::none();
+                 },
+                 .failureText = "发送返券失败"});
+        };
+        sim->overridePath(kPath, c.override);
+        ASSERT_TRUE(send(c.sends));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_EQ(keptAsItWent, std::optional<bool>(true)) << "kept just before the request went";
+        EXPECT_EQ(MCKeptCreations::kept(record).has_value(), c.keptAfter);
+        if (!c.keptAfter) continue;
+
+        landed = true;
+        keptAsItWent.reset();
+        ASSERT_TRUE(send(true));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_FALSE(keptAsItWent.has_value()) << "nothing sent again";
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 1u);
+        EXPECT_FALSE(MCKeptCreations::kept(record)) << "forgotten once found";
+    }
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCKeptCreations::kDefaultsKey);
+    MCRecordOutcome::resetForTesting();
 }
 
 } // namespace change_outcome_tests
