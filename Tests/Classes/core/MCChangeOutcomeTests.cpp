@@ -257,6 +257,93 @@ TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
     }
 }
 
+// The question of a screen that saves as it is left has a third answer that
+// leaves without sending. Each answer is given by a tap where its button is
+// drawn on the card, and does its own part once: 取消 sends nothing and ends
+// the change, 继续 sends, the third sends nothing and runs `left` (never
+// `ended`). A second press while the card goes, on the same answer or another,
+// answers nothing. While the card asks, the busy HUD under it still holds the
+// window with no text of its own; once answered, neither the card nor a busy
+// HUD is left over the window.
+TEST_F(ChangeOutcomeTest, EachAnswerOfTheQuestionIsGivenOnceByItsOwnButton) {
+    const std::string kLeave = "放弃本次修改并返回";
+    const std::string kQuestion = "上次操作的结果无法确认，再次提交可能重复，是否继续？";
+    struct Case {
+        const char* name;
+        std::string first;   // the answer tapped
+        std::string second;  // pressed right after, while the card goes ("" for none)
+        std::size_t sent;    // requests made in all (the first, lost, included)
+        int ended;
+        int left;
+        bool pending;        // the earlier outcome is still unknown
+    };
+    const Case cases[] = {
+        {"取消", "取消", "", 1, 1, 0, true},
+        {"继续", "继续", "", 2, 0, 0, false},
+        {"leave", kLeave, "", 1, 0, 1, true},
+        {"继续 twice", "继续", "继续", 2, 0, 0, false},
+        {"取消 twice", "取消", "取消", 1, 1, 0, true},
+        {"继续, then 取消", "继续", "取消", 2, 0, 0, false},
+        {"取消, then 继续", "取消", "继续", 1, 1, 0, true},
+        {"leave, then 继续", kLeave, "继续", 1, 0, 1, true},
+        {"继续, then leave", "继续", kLeave, 2, 0, 0, false},
+        {"leave twice", kLeave, kLeave, 1, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ProgressHud::resetLogForTesting();
+        ended = 0;
+        int left = 0;
+        MCChangeOutcome outcome;
+        auto send = [&] {
+            return outcome.change(*screen, {.busyText = "正在保存，请稍候...",
+                                            .kind = MCChangeKind::Update,
+                                            .send = sendCode,
+                                            .successText = "保存成功",
+                                            .ended = [this] { ++ended; },
+                                            .leaveAnswer = kLeave,
+                                            .left = [&left] { ++left; }});
+        };
+        sim->overridePath(kPath, {{"loseReply", "reset"}, {"times", 1}});
+        ASSERT_TRUE(send());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        ASSERT_TRUE(outcome.pending());
+        ended = 0;
+
+        ASSERT_TRUE(send());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        KQPopupView* popup = questioncard::popupShowing(*window, kQuestion);
+        ASSERT_TRUE(popup) << "not asked";
+        auto hud = busyHud();
+        ASSERT_TRUE(hud) << "the window is free while the card asks";
+        EXPECT_EQ(hud->labelText(), "") << "the busy HUD's text shows around the card";
+        for (const std::string& answer : {std::string("取消"), std::string("继续"), kLeave}) {
+            UIButton* button = uitest::findButtonWithTitle(*window, answer);
+            ASSERT_TRUE(button) << answer;
+            EXPECT_TRUE(button->isDescendantOfView(popup->contentView().get())) << answer << " is not on the card";
+        }
+        UIButton* first = uitest::findButtonWithTitle(*window, c.first);
+        ASSERT_TRUE(first);
+        UIView* hit = uitest::tap(*first);
+        EXPECT_TRUE(hit && hit->isDescendantOfView(first)) << "a tap on " << c.first << " does not reach it";
+        if (!c.second.empty()) {
+            UIButton* second = uitest::findButtonWithTitle(*window, c.second, false);
+            if (second) uitest::tap(*second);
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_FALSE(questioncard::popupShowing(*window, kQuestion)) << "the card stays";
+        EXPECT_FALSE(busyHud()) << "the window is not free";
+        EXPECT_EQ(sim->requestsTo(kPath).size(), c.sent);
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(outcome.pending(), c.pending);
+    }
+}
+
 // A send made in one session whose outcome becomes unknown after the next
 // session began (its answer lost then, or the wait stopped then) is dropped
 // with its session: nothing is checked, nothing is pending, and the next

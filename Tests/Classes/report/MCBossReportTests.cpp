@@ -341,6 +341,58 @@ TEST_F(BossReportTest, WhereTheSeriesMeetTheHigherPointsLabelIsTheUpperOne) {
             .save(QString::fromStdString(std::string(dir) + "/boss-report-charts.png"));
 }
 
+// Each of the four charts (返券: sent and verified; 订单: orders and yuan) is
+// scaled to its own largest day, wherever that day lies among the 14 (the
+// newest, either end of a week, the oldest): its axis reaches past it, and
+// that day's point is drawn at its value, below the top of the plot, not
+// clamped to an axis that ignored it.
+TEST_F(BossReportTest, EachChartIsScaledToItsOwnLargestDay) {
+    constexpr int kPeak = 40; // 40 -> (40 + 4) / 6 rounded up, x 6 = 48
+    struct Chart {
+        const char* name;
+        int page;
+        bool second; // the page's second chart
+    };
+    const Chart charts[] = {{"返券 sent", 0, false}, {"返券 verified", 0, true},
+                            {"订单 orders", 2, false}, {"订单 yuan", 2, true}};
+    open();
+    for (const int peakDay : {0, 6, 7, 13}) { // newest first, as the server lists them
+        for (const Chart& chart : charts) {
+            SCOPED_TRACE(std::string(chart.name) + ", the largest on day " + std::to_string(peakDay));
+            // Every other figure of the page is 1 (a yuan on the order page);
+            // only this chart's figure peaks.
+            auto figure = [&](bool second, int day) { return second == chart.second && day == peakDay ? kPeak : 1; };
+            Json days = Json::array(), orders = Json::array(), amounts = Json::array();
+            for (int i = 0; i < 14; ++i) {
+                char date[24];
+                std::snprintf(date, sizeof date, "201612%02d", 14 - i);
+                days.push_back({{"dateTime", date}, {"sendNum", figure(false, i)}, {"verifyNum", figure(true, i)}});
+                orders.push_back({{"statisticsDate", date}, {"orderCount", figure(false, i)}});
+                amounts.push_back({{"statisticsDate", date}, {"consumeAmountByFen", 100 * figure(true, i)}});
+            }
+            sim->overridePath(kCouponPath, {{"json", {{"returnCode", "00"}, {"data", days}}}});
+            sim->overridePath(kOrderPath, {{"json", {{"returnCode", "00"}, {"orderData", orders}, {"consumeAmountData", amounts}}}});
+            // Another tab first, so the page shown next loads afresh.
+            index->segmentedView()->setSelectedIndex(1);
+            ASSERT_NO_FATAL_FAILURE(settle());
+            index->segmentedView()->setSelectedIndex(chart.page);
+            ASSERT_NO_FATAL_FAILURE(settle());
+            LineChartView* c = chart.second ? page(chart.page).lineChart2() : page(chart.page).lineChart1();
+            ASSERT_TRUE(c);
+            EXPECT_EQ(c->yFixedValueMax, 48);
+            // The 14 days are halved into two weeks, the older one second.
+            const auto& points = c->points();
+            ASSERT_EQ(points.size(), 2u);
+            const auto& week = points[peakDay < 7 ? 0 : 1];
+            ASSERT_EQ(week.size(), 7u);
+            const auto& peak = week[static_cast<std::size_t>(6 - peakDay % 7)];
+            EXPECT_EQ(peak.value, kPeak);
+            EXPECT_DOUBLE_EQ(peak.position.y, c->plotRect().origin.y + c->plotRect().size.height * (1 - 40.0 / 48))
+                << "drawn clamped";
+        }
+    }
+}
+
 TEST_F(BossReportTest, FewerDaysOrNoneNeverBreakTheCharts) {
     struct Case {
         int days;

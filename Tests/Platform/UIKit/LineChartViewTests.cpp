@@ -184,6 +184,69 @@ TEST(LineChartView, LabelFormatsAreReadSafely) {
     EXPECT_EQ(chart->yLabelTexts(), (std::vector<std::string>{"0%", "25%", "50%", "75%", "100%"}));
 }
 
+// A chart resized lays itself out again for its new size, whichever side
+// changed: the plot fills the new bounds and the points follow it.
+TEST(LineChartView, AResizeInEitherDirectionLaysTheChartOutAgain) {
+    const struct {
+        const char* name;
+        CGSize size;
+    } cases[] = {
+        {"narrower", {300, 200}},
+        {"lower", {375, 120}},
+        {"taller", {375, 260}},
+        {"both", {200, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = weekChart();
+        chart->setFrame(CGRect{{0, 0}, c.size});
+        chart->layoutIfNeeded();
+        const CGRect p = chart->plotRect();
+        EXPECT_EQ(p.size.width, c.size.width - chart->chartMarginLeft - chart->chartMarginRight);
+        EXPECT_EQ(p.size.height, c.size.height - chart->chartMarginTop - chart->chartMarginBottom);
+        // 12 at the top of the plot, 0 at its bottom, 3 a quarter up.
+        const auto& pts = chart->points()[0];
+        EXPECT_DOUBLE_EQ(pts[2].position.y, p.origin.y);
+        EXPECT_DOUBLE_EQ(pts[3].position.y, p.origin.y + p.size.height);
+        EXPECT_DOUBLE_EQ(pts[0].position.y, p.origin.y + p.size.height * 0.75);
+        EXPECT_DOUBLE_EQ(pts[6].position.x, p.origin.x + p.size.width / 7 * 6.5);
+        EXPECT_DOUBLE_EQ(chart->yLabelPositions().front(), p.origin.y + p.size.height);
+    }
+}
+
+// X labels thinned out for want of room are not drawn: under each one left
+// out, between its drawn neighbours (every other date of two weeks), the
+// chart has no ink; under each drawn one it has.
+TEST(LineChartView, ThinnedOutXLabelsAreNotDrawn) {
+    std::vector<std::string> dates;
+    for (int d = 20; d < 34; ++d) dates.push_back(d <= 30 ? "11/" + std::to_string(d) : "12/0" + std::to_string(d - 30));
+    {
+        auto chart = std::make_shared<LineChartView>(CGRectMake(0, 0, 375, 150));
+        chart->xLabels = dates;
+        chart->showCoordinateAxis = true;
+        chart->yFixedValueMax = 4;
+        chart->chartData = {series("s", std::vector<double>(dates.size(), 1), 0xFF0000)};
+        chart->strokeChart();
+        const QImage picture = UIRenderer::renderView(*chart, 2, false)->qImage().convertToFormat(QImage::Format_ARGB32);
+        const CGRect p = chart->plotRect();
+        // A strip 8 points wide under the label's centre, where its text goes.
+        auto inked = [&](std::size_t i) {
+            const double x = chart->xLabelPositions()[i];
+            for (int y = static_cast<int>((p.origin.y + p.size.height + 6) * 2); y < (p.origin.y + p.size.height + 17) * 2; ++y)
+                for (int px = static_cast<int>((x - 4) * 2); px < (x + 4) * 2; ++px)
+                    if (qAlpha(picture.pixel(px, y)) > 40) return true;
+            return false;
+        };
+        int thinned = 0;
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            SCOPED_TRACE(dates[i]);
+            if (!chart->xLabelShown()[i]) ++thinned;
+            EXPECT_EQ(inked(i), static_cast<bool>(chart->xLabelShown()[i]));
+        }
+        EXPECT_GT(thinned, 0) << "the chart is meant to be too narrow for every date";
+    }
+}
+
 TEST(LineChartView, LegendWrapsItemsThatWouldPassItsWidth) {
     auto chart = weekChart();
     auto wide = chart->getLegendWithMaxWidth(345);
