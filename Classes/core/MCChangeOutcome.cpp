@@ -14,15 +14,14 @@
 #include <utility>
 #include <vector>
 
-// One send and what it carried. A screen's `change` fills all of it; the
-// older steps only the HUD, the callbacks and the send.
+// One send and what it carried, as its change() declared it (or, taken up
+// from disk, as it was kept).
 struct MCChangeOutcome::Attempt {
     Hud hud;
     Happened happened;           // guarded by the screen's life
     std::function<void()> ended; // guarded by the screen's life
-    Send send;                   // the older steps
     Sender sender;               // a screen's change
-    bool recipe = false;         // made by `change`
+    bool recipe = false;         // made by `change` or taken up (not a copy made for a finding)
     std::string content;         // what it carried
     std::function<std::string()> contentNow;
     std::function<std::string()> contentAtSend; // read again as it is sent
@@ -31,7 +30,7 @@ struct MCChangeOutcome::Attempt {
     std::string leaveAnswer;
     std::function<void()> left; // guarded by the screen's life
     MCChangeKind kind = MCChangeKind::Update;
-    std::optional<MCChangeKind> declared; // as its change() stated it (the older steps: none)
+    std::optional<MCChangeKind> declared; // as its change() stated it
     bool harmless = false;       // its repeat is harmless: nothing to find out
     // The user stopped waiting while the request was out: the server may
     // still receive it, so a creation found not made may still arrive.
@@ -52,8 +51,6 @@ struct MCChangeOutcome::Attempt {
 };
 
 struct MCChangeOutcome::State {
-    Check check; // the older steps' check, set by the screen
-    bool harmless = false; // the older steps' repeatHarmless
     bool pending = false;
     std::uint64_t session = 0; // the session the unknown outcome's request was sent in
     // The user stopped waiting and the check has not found out since: the
@@ -69,9 +66,6 @@ struct MCChangeOutcome::State {
     Hud hud;                            // a change's busy HUD, then its message
     std::weak_ptr<ProgressHud> message; // the message shown last on the window
     std::weak_ptr<UIView> host;         // the window of the last send
-
-    // What an older step's send gets to send its change under.
-    static MCSendPermit permit() { return MCChangeOutcome::makePermit(std::nullopt); }
 };
 
 namespace {
@@ -133,9 +127,8 @@ void takeDownMessage(const StatePtr& state) {
     }
 }
 
-MCChangeOutcome::Check checkOf(const StatePtr& state, const AttemptPtr& attempt) {
-    if (attempt && attempt->recipe) return attempt->check;
-    return state->check;
+MCChangeOutcome::Check checkOf(const StatePtr&, const AttemptPtr& attempt) {
+    return attempt ? attempt->check : nullptr;
 }
 
 void settled(const StatePtr& state) {
@@ -406,26 +399,20 @@ void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string
     // A send is made once: the attempt, which outlives it while its outcome
     // is unknown, keeps no send closure (one that holds the screen's outcome
     // would hold itself).
-    MCSentRequest sent;
-    if (attempt->recipe) {
-        const MCChangeOutcome::Reply reply(state, attempt);
-        const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
-        if (attempt->contentAtSend) attempt->content = attempt->contentAtSend();
-        if (sender && attempt->kept.keep) attempt->kept.keep();
-        sent = sender ? sender(reply) : MCSentRequest::none();
-        if (sent.nothingSent()) {
-            attempt->forgetKept();
-            // Nobody signed in: no answer will come.
-            if (hud && attempt->failureText.empty())
-                hud->hide(false);
-            else if (hud)
-                hideWithError(hud, attempt->failureText);
-            runEnded(attempt);
-            return;
-        }
-    } else {
-        const MCChangeOutcome::Send send = std::exchange(attempt->send, nullptr);
-        sent = send ? send(MCChangeOutcome::Reply(state, attempt).permit()) : MCSentRequest::none();
+    const MCChangeOutcome::Reply reply(state, attempt);
+    const MCChangeOutcome::Sender sender = std::exchange(attempt->sender, nullptr);
+    if (attempt->contentAtSend) attempt->content = attempt->contentAtSend();
+    if (sender && attempt->kept.keep) attempt->kept.keep();
+    const MCSentRequest sent = sender ? sender(reply) : MCSentRequest::none();
+    if (sent.nothingSent()) {
+        attempt->forgetKept();
+        // Nobody signed in: no answer will come.
+        if (hud && attempt->failureText.empty())
+            hud->hide(false);
+        else if (hud)
+            hideWithError(hud, attempt->failureText);
+        runEnded(attempt);
+        return;
     }
     // Answered before the call returned, or nothing sent: no wait to offer a
     // way out of.
@@ -657,8 +644,6 @@ MCChangeOutcome::~MCChangeOutcome() {
         hud->hide(false);
 }
 
-void MCChangeOutcome::setCheck(Check check) { state_->check = std::move(check); }
-void MCChangeOutcome::setRepeatHarmless(bool harmless) { state_->harmless = harmless; }
 bool MCChangeOutcome::pending() const {
     dropIfSessionEnded(state_);
     return state_->pending;
@@ -721,43 +706,6 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->hud = showChangeHud(change.busyText, screen.view());
     state->hud = attempt->hud;
     begin(state, attempt);
-    return true;
-}
-
-void MCChangeOutcome::send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped) {
-    auto attempt = std::make_shared<Attempt>();
-    attempt->hud = hud;
-    attempt->happened = std::move(happened);
-    attempt->ended = std::move(stopped);
-    attempt->send = std::move(send);
-    attempt->harmless = state_->harmless;
-    // What the screen's HUD says while it sends, said again when it sends
-    // after a check.
-    if (hud) attempt->busyText = hud->labelText();
-    begin(state_, attempt);
-}
-
-void MCChangeOutcome::setSent(std::string content, std::function<std::string()> contentNow, std::string label,
-                              MCChangeKind kind) {
-    if (!state_->sent) return;
-    state_->sent->content = std::move(content);
-    state_->sent->contentNow = std::move(contentNow);
-    state_->sent->label = std::move(label);
-    state_->sent->kind = kind;
-}
-
-bool MCChangeOutcome::unknown(const std::string& code, const Hud& hud, Happened happened,
-                              std::function<void()> stopped) {
-    if (state_->harmless || MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return false;
-    auto attempt = std::make_shared<Attempt>();
-    if (state_->sent)
-        *attempt = *state_->sent;
-    else
-        attempt->session = MCAccount::sessionGeneration(); // sent by the screen itself
-    attempt->hud = hud;
-    attempt->happened = std::move(happened);
-    attempt->ended = std::move(stopped);
-    findOut(state_, attempt);
     return true;
 }
 

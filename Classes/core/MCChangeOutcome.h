@@ -185,9 +185,6 @@ public:
     // The screen's success; it gets the request's HUD, or nullptr when the
     // user stopped waiting (the window is free by then).
     using Happened = std::function<void(const Hud& hud)>;
-    // The older steps' send: it gets the permit its manager's change asks for
-    // (MCSendPermit), as a change's send closure gets one from its reply.
-    using Send = std::function<MCHttpUtil::Operation(const MCSendPermit& permit)>;
     class Reply;
     using Sender = std::function<MCHttpUtil::Operation(const Reply& reply)>;
 
@@ -293,36 +290,6 @@ public:
     // True while a change is under way (from the tap to its outcome).
     bool running() const;
 
-    // The older steps (see above for who still uses them).
-    void setCheck(Check check);
-    // Change's repeatHarmless for the older steps: a request that changes
-    // nothing on the server, or whose repeat is harmless: stopping the wait
-    // only cancels it and frees the window; nothing is found out or asked
-    // before a resend.
-    void setRepeatHarmless(bool harmless);
-
-    // Sends under the change HUD: first, while an earlier outcome is still
-    // unknown, the check (or, without one, the user's answer to the resend
-    // question); then `send`, which returns what it did: a request it sent
-    // gets the HUD's way out, which cancels it (one answered already or
-    // nothing sent has nothing to wait for; `send` itself frees its HUD when
-    // nothing was sent). `send` gets the permit its change method asks for.
-    // A nil HUD sends without a way out. `stopped` runs when the send ends
-    // without `happened` and without an answer reaching the screen: the user
-    // stopped waiting, the check before it could not tell, or the user chose
-    // not to send again.
-    void send(const Hud& hud, Happened happened, Send send, std::function<void()> stopped = nullptr);
-    // What the send under way carries and how to read what the screen holds
-    // now, as Change's content and contentNow; called from `send`'s closure
-    // like setCheck. A finding made while the window was free is then the
-    // success only while the screen still holds what was sent.
-    void setSent(std::string content, std::function<std::string()> contentNow, std::string label = "",
-                 MCChangeKind kind = MCChangeKind::Update);
-    // The answer's code: false for an answer or "nothing was sent" (the
-    // caller goes on as before); true when the outcome is unknown, which this
-    // then finds out under the HUD and ends in `happened`, or in a message
-    // and `stopped` (not found, or cannot tell).
-    bool unknown(const std::string& code, const Hud& hud, Happened happened, std::function<void()> stopped = nullptr);
     // The screen shows again: an outcome still unknown after a stopped wait
     // is checked again, quietly unless it landed (`change` does this itself:
     // it watches the screen's view join the window again).

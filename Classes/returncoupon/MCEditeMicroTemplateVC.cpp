@@ -677,8 +677,14 @@ void MCEditeMicroTemplateVC::saveTemplate() {
         *this,
         {.busyText = kSubmittingText,
          .kind = MCChangeKind::Update,
-         .content = pageContent(),
          .contentNow = [this] { return pageContent(); },
+         // The page as the editor holds it when the request goes (a finding
+         // taken by the check before it is part of it).
+         .contentAtSend =
+             [editor = weak_from_this(), tapped = pageContent()] {
+                 auto self = std::dynamic_pointer_cast<MCEditeMicroTemplateVC>(editor.lock());
+                 return self ? self->pageContent() : tapped;
+             },
          .check = [sending, earlier, finder = weak_from_this()](MCChangeOutcome::Found found) {
              return MCActivityCheck::page(
                  found, [page = *sending, earlier, finder](const MCGetReturnCouponDataInfo& held) {
@@ -692,8 +698,6 @@ void MCEditeMicroTemplateVC::saveTemplate() {
                  });
          },
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             if (auto self = reply.screen<MCEditeMicroTemplateVC>())
-                 publishOutcome().setSent(self->pageContent(), [self = self.get()] { return self->pageContent(); });
              return MCAccountManager::sharedInstance()->saveReturnCouponWebTemplateWithParam(
                  reply.permit(), *sending, [reply](const std::string& code) {
                      if (reply.unknown(code)) return;

@@ -299,6 +299,8 @@ TEST_F(ChangeOutcomeTest, EachAnswerOfTheQuestionIsGivenOnceByItsOwnButton) {
         auto send = [&] {
             return outcome.change(*screen, {.busyText = "正在保存，请稍候...",
                                             .kind = MCChangeKind::Update,
+                                            .check = MCDeclaredCheck::none(MCChangeOutcome::kCannotTell,
+                                                                           MCChangeOutcome::kResendQuestion),
                                             .send = sendCode,
                                             .successText = "保存成功",
                                             .ended = [this] { ++ended; },
