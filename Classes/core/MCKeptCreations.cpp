@@ -187,6 +187,21 @@ bool MCKeptCreations::send(UIViewController& screen, const MCKeptCreation& kept,
     return MCRecordOutcome::of(kept.record).change(screen, std::move(change));
 }
 
+bool MCKeptCreations::send(UIViewController& screen, const MCRecordKey& record,
+                           std::function<MCKeptCreation()> keptAtSend, MCChangeOutcome::Change change) {
+    takeUp(record);
+    // What went is what is forgotten once its outcome is known.
+    auto went = std::make_shared<std::optional<MCKeptCreation>>();
+    change.kept = {.keep = [went, keptAtSend = std::move(keptAtSend)] {
+                       *went = keptAtSend();
+                       keep(**went);
+                   },
+                   .forget = [went] {
+                       if (*went) forget((*went)->record, (*went)->content);
+                   }};
+    return MCRecordOutcome::of(record).change(screen, std::move(change));
+}
+
 namespace {
 
 // "：" and the label, when there is one.

@@ -92,6 +92,12 @@ public:
     // `kept.content`. False when nothing started (MCChangeOutcome::change).
     static bool send(UIViewController& screen, const MCKeptCreation& kept, MCChangeOutcome::Change change,
                      std::function<void()> keeping = nullptr);
+    // The same for a form whose send carries what it holds as the request
+    // goes (`change.contentAtSend`: a finding taken by the check before it
+    // is part of it): what is kept is made then, by `keptAtSend`, and the
+    // record it names is `record`.
+    static bool send(UIViewController& screen, const MCRecordKey& record,
+                     std::function<MCKeptCreation()> keptAtSend, MCChangeOutcome::Change change);
 
     // At start: takes up and finds out what an earlier run left under the
     // account and store signed in (see above), each by its kind's check;

@@ -286,34 +286,22 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
     // has not changed, here as on the form.
     auto sending = std::make_shared<Profile>(values_);
     sending_ = sending;
-    // A save an earlier run left unknown is checked first.
-    MCKeptCreations::takeUp(MCRecordKey::storeProfile());
-    // The kept save is forgotten once a check finds what it sent (read as
-    // the check runs, as `sending` is).
-    auto check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending);
-    companyProfileOutcome().change(
-        *this,
+    // Kept on disk from just before it goes until its outcome is known; a
+    // save an earlier run left unknown is checked first.
+    MCKeptCreations::send(
+        *this, MCRecordKey::storeProfile(), [sending] { return keptSave(*sending); },
         {.busyText = "正在保存企业信息，请稍候...",
          .kind = MCChangeKind::Update,
          .contentNow = [this] { return profileFields().content(values_); },
          .contentAtSend = [sending] { return profileFields().content(*sending); },
-         .check = [check, sending](MCChangeOutcome::Found found) {
-             return check([sending, found](MCFound f, const std::string& report) {
-                 if (f == MCFound::Happened)
-                     MCKeptCreations::forget(MCRecordKey::storeProfile(), profileFields().content(*sending));
-                 found(f, report);
-             });
-         },
+         .check = companyProfileSaved(std::static_pointer_cast<MCCompanyInfoVC>(shared_from_this()), sending),
          .send = [sending](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              const Profile sent = *sending;
-             const MCKeptCreation keeping = keptSave(sent);
-             MCKeptCreations::keep(keeping);
              // A saved name reaches the account whether or not the screen is
              // still there.
-             auto op = MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
-                 reply.permit(), profileFields().params(sent), [reply, name = sent.name, keeping](const std::string& code) {
+             return MCAccountManager::sharedInstance()->saveCompanyInofWithParam(
+                 reply.permit(), profileFields().params(sent), [reply, name = sent.name](const std::string& code) {
                      if (reply.unknown(code)) return;
-                     MCKeptCreations::forget(keeping.record, keeping.content);
                      if (code != "00") {
                          reply.failed("保存企业信息失败");
                          return;
@@ -321,8 +309,6 @@ void MCCompanyInfoVC::saveButtonClickedAction() {
                      if (!reply.screen<MCCompanyInfoVC>()) storeSavedName(name);
                      reply.happened();
                  });
-             if (op.nothingSent()) MCKeptCreations::forget(keeping.record, keeping.content);
-             return op;
          },
          .successText = "保存企业信息成功",
          .happened = [this, sending](const MCChangeOutcome::Hud&) { saved(sending->name); },
