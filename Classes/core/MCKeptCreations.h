@@ -113,8 +113,8 @@ public:
     static std::optional<MCKeptCreation> fromJson(const Json& record);
 
     // ---- the cart's submits ----
-    // A desk's new order and 加菜 are kept here too (kind "cart",
-    // MCPendingCartSubmits), but what they find is more than a landing: an
+    // A desk's new order and 加菜 are kept here too (kind "cart", read and
+    // written through MCPendingCartSubmits), but what they find is more than a landing: an
     // order found stays kept until the person has seen its page, and the
     // start names it with its page or detail. So a kind that settles itself
     // is taken up without being forgotten when found, and is found out at a

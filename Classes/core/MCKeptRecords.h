@@ -1,8 +1,8 @@
 #pragma once
 // Records that a change keeps in user defaults for the account and store it
 // was sent under, so that they outlive the program and the session (the
-// unknown submits of the cart, MCPendingCartSubmits; the unknown creations
-// money depends on, MCKeptCreations): an array under one defaults key, each
+// unknown changes money depends on and the cart's unknown submits,
+// MCKeptCreations): an array under one defaults key, each
 // record an object with its own fields and "identity" (the kind of sign-in,
 // the account and the store), at most one per key.
 //

@@ -4,8 +4,8 @@
 // record checks the earlier send before its own. Each kind of record has one
 // named constructor here, the only place its key is spelled; a screen names a
 // record through them, never by a text of its own. The texts are kept as
-// they are: the changes kept across the program's end (MCKeptCreations,
-// MCPendingCartSubmits) are stored under them.
+// they are: the changes kept across the program's end (MCKeptCreations, the
+// cart's submits among them) are stored under them.
 //
 // A record named by an id or a name is none when that is empty (nullopt):
 // nothing is kept for it and nothing is sent under it.

@@ -53,6 +53,42 @@ std::shared_ptr<MCMerchantMenuDish> dishOf(const std::any& item) {
 
 UIColorPtr blue() { return UIColor::colorWithRed(22 / 255.0, 94 / 255.0, 181 / 255.0, 1); }
 
+// Where a submit's answer goes (加菜 and a new order alike). settle() is the
+// start every answer shares: the session hears that it came; with the screen
+// or the session gone it only takes the HUD down, and an answer that leaves
+// the outcome unknown stays with the change (asked about or checked). Any
+// other answer settles the submit, and the screen and its session are
+// returned for the answer's own handling.
+struct SubmitAnswerTo {
+    struct Settled {
+        std::shared_ptr<MCDishAddedConfrimVC> screen;
+        std::shared_ptr<MCCartSubmitSession> session;
+        explicit operator bool() const { return screen && session; }
+    };
+
+    SubmitAnswerTo(const std::shared_ptr<MCDishAddedConfrimVC>& screen, MCChangeOutcome::Reply reply)
+        : screen_(screen), session_(screen->submitSession()), reply(std::move(reply)) {}
+
+    Settled settle(const std::string& code) const {
+        Settled to{std::dynamic_pointer_cast<MCDishAddedConfrimVC>(screen_.lock()), session_.lock()};
+        if (to.session) to.session->answered();
+        if (!to) {
+            if (reply.hud()) reply.hud()->hide(false);
+            return {};
+        }
+        if (reply.unknown(code)) return {};
+        to.session->settled();
+        return to;
+    }
+
+private:
+    std::weak_ptr<UIViewController> screen_;
+    std::weak_ptr<MCCartSubmitSession> session_;
+
+public:
+    MCChangeOutcome::Reply reply;
+};
+
 } // namespace
 
 void MCDishAddedConfrimVC::registerStoryboard() {
@@ -532,26 +568,19 @@ void MCDishAddedConfrimVC::submitAddedDishes() {
     // wait for the answer.
     sendCart(sending, "请求中，请稍候..",
              [remark](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Reply& reply) {
-                 std::weak_ptr<MCCartSubmitSession> weakSession = self->submitSession();
-                 std::weak_ptr<UIViewController> weakSelf = self;
                  return MCOrderManager::sharedInstance()->addDish(
                      reply.permit(), *self->addedDishesArray, self->orderInfo, remark,
-                     [reply, weakSession, weakSelf](const std::string& code, const std::optional<std::string>& message) {
-                         auto session = weakSession.lock();
-                         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-                         if (session) session->answered();
-                         if (!self || !session) {
-                             if (reply.hud()) reply.hud()->hide(false);
-                             return;
-                         }
-                         if (reply.unknown(code)) return;
-                         session->settled();
+                     [answer = SubmitAnswerTo(self, reply)](const std::string& code,
+                                                            const std::optional<std::string>& message) {
+                         const auto to = answer.settle(code);
+                         if (!to) return;
+                         const auto& reply = answer.reply;
                          if (code == "00") {
                              hideWithError(reply.hud(), "加菜成功");
-                             session->backToOrder();
+                             to.session->backToOrder();
                          } else if (code == "10") {
                              reply.failed(message.value_or(std::string()));
-                             self->reloadSoldOutMarks();
+                             to.screen->reloadSoldOutMarks();
                          } else {
                              reply.failed("加菜失败，请稍候再试...");
                          }
@@ -619,24 +648,17 @@ void MCDishAddedConfrimVC::sendNewOrder() {
     sending.before = submitSession()->deskOrdersBefore;
     sendCart(sending, "提交订单中，请稍候..",
              [order](const std::shared_ptr<MCDishAddedConfrimVC>& self, const MCChangeOutcome::Reply& reply) {
-                 std::weak_ptr<MCCartSubmitSession> weakSession = self->submitSession();
-                 std::weak_ptr<UIViewController> weakSelf = self;
                  return MCOrderManager::sharedInstance()->addOrderWithMessage(
                      reply.permit(), order,
-                     [reply, weakSession, weakSelf](const std::string& code, const std::optional<std::string>& orderId,
-                                                    const std::optional<std::string>& message) {
-                         auto session = weakSession.lock();
-                         auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
-                         if (session) session->answered();
-                         if (!self || !session) {
-                             if (reply.hud()) reply.hud()->hide(false);
-                             return;
-                         }
-                         if (reply.unknown(code)) return;
-                         session->settled();
+                     [answer = SubmitAnswerTo(self, reply)](const std::string& code,
+                                                            const std::optional<std::string>& orderId,
+                                                            const std::optional<std::string>& message) {
+                         const auto to = answer.settle(code);
+                         if (!to) return;
+                         const auto& reply = answer.reply;
                          if (code == "00") {
                              if (reply.hud()) reply.hud()->hide(true);
-                             session->showPlacedOrder(orderId);
+                             to.session->showPlacedOrder(orderId);
                          } else if (code == "20") {
                              reply.failed("订单价格异常，请联系管理员");
                          } else {
@@ -645,7 +667,7 @@ void MCDishAddedConfrimVC::sendNewOrder() {
                              // sold out, so a retry is not refused again.
                              const std::string why = message.value_or(std::string());
                              reply.failed(why.empty() ? std::string("提交订单失败，请稍候再试") : why);
-                             self->reloadSoldOutMarks();
+                             to.screen->reloadSoldOutMarks();
                          }
                      });
              });
