@@ -153,10 +153,8 @@ Json StoreSim::post(const std::string& path, const Json& body) const {
 Json StoreSim::requests() const { return get("/__sim/requests"); }
 
 std::vector<Json> StoreSim::requestsTo(const std::string& path) const {
-    std::vector<Json> out;
-    for (const auto& r : requests())
-        if (r.value("path", "") == path) out.push_back(r);
-    return out;
+    const Json to = get("/__sim/requests?path=" + httplib::detail::encode_query_param(path));
+    return std::vector<Json>(to.begin(), to.end());
 }
 
 std::vector<std::string> StoreSim::pathsInOrder(const std::vector<std::string>& paths) const {
@@ -191,6 +189,10 @@ void StoreSim::release() { post("/__sim/release", Json::object()); }
 int StoreSim::held() const { return get("/__sim/held").value("held", 0); }
 
 Json StoreSim::state() const { return get("/__sim/state"); }
+
+Json StoreSim::state(const std::string& pointer) const {
+    return get("/__sim/state?at=" + httplib::detail::encode_query_param(pointer));
+}
 
 void StoreSim::authoriseDevice(const std::string& deviceId, const std::string& entId, const std::string& deviceName) {
     post("/__sim/authorise-device", {{"deviceId", deviceId}, {"entId", entId}, {"deviceName", deviceName}});

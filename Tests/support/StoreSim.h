@@ -69,7 +69,11 @@ public:
     // has reached the simulator.
     int held() const;
 
+    // The simulator's world (GET /__sim/state); with a JSON pointer
+    // ("/orderStores/E1001/orders") only that part, null where nothing is
+    // there: a wait that looks at one part again and again reads that part.
     Json state() const;
+    Json state(const std::string& pointer) const;
     void authoriseDevice(const std::string& deviceId, const std::string& entId,
                          const std::string& deviceName = "测试设备");
 

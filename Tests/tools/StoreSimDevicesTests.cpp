@@ -255,7 +255,7 @@ TEST_F(StoreSimDevicesTest, AGrantWithoutAWaitingCodeTakesTheDevicesRegistration
     const std::string device = "00112233445566778899AABBCCDDEEFF";
     registerPush("beef01", device, "E1001", "");
     sim->authoriseDevice("00112233-4455-6677-8899-aabbccddeeff", "E1001", "吧台");
-    const Json devices = sim->state()["devices"];
+    const Json devices = sim->state("/devices");
     const auto granted = std::find_if(devices.begin(), devices.end(),
                                       [&](const Json& d) { return d.value("deviceId", "") == device; });
     ASSERT_NE(granted, devices.end()) << devices.dump();
@@ -268,7 +268,7 @@ TEST_F(StoreSimDevicesTest, AGrantWithoutAWaitingCodeTakesTheDevicesRegistration
 TEST_F(StoreSimDevicesTest, AnOrderWithASoldOutDishIsRefused) {
     const std::string staff = deviceSignIn(kDeviceA);
     const auto orders = [&] {
-        return sim->state()["orderStores"]["E1001"]["orders"].size();
+        return sim->state("/orderStores/E1001/orders").size();
     };
     post("/order/queryOrderListByGroupStatus.action", {{"groupStatus", "0"}, {"page", "1"}}, staff);
     const auto before = orders();

@@ -234,7 +234,7 @@ TEST_F(StoreSimStateTest, ATakenPortIsRefusedWithAClearMessage) {
 
 TEST(StoreSimAuthoriseDevice, RefusesARequestWithoutItsFieldsAndTakesBothFormsOfTheId) {
     StoreSim sim;
-    const auto devicesBefore = sim.state()["devices"];
+    const auto devicesBefore = sim.state("/devices");
     struct Refused {
         const char* name;
         std::string body;
@@ -255,7 +255,7 @@ TEST(StoreSimAuthoriseDevice, RefusesARequestWithoutItsFieldsAndTakesBothFormsOf
         EXPECT_EQ(status, 400);
         EXPECT_FALSE(reply.value("error", "").empty());
     }
-    EXPECT_EQ(sim.state()["devices"], devicesBefore);
+    EXPECT_EQ(sim.state("/devices"), devicesBefore);
 
     // The dashed, lower-case form of the identifier file is the device the
     // app names by 32 upper-case digits.
@@ -266,6 +266,38 @@ TEST(StoreSimAuthoriseDevice, RefusesARequestWithoutItsFieldsAndTakesBothFormsOf
     EXPECT_EQ(call(sim, "/wxLogin/deviceLogin.action", {{"deviceId", "0A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D"}, {"entId", "E1001"}})
                   .value("returnCode", ""),
               "00");
+}
+
+TEST(StoreSimStatePart, APointerReadsThatPartAloneAndNullWhereNothingIs) {
+    StoreSim sim;
+    const Json world = sim.state();
+    ASSERT_TRUE(world["stores"].contains("E1001"));
+    EXPECT_EQ(sim.state("/stores/E1001"), world["stores"]["E1001"]);
+    EXPECT_EQ(sim.state("/stores/E1001/helpdeskUrl"), world["stores"]["E1001"]["helpdeskUrl"]);
+    // A part not there (a store never read, a name with a space) is null,
+    // not the whole world and not an error.
+    EXPECT_TRUE(sim.state("/stores/E9").is_null());
+    EXPECT_TRUE(sim.state("/stores/E1001/no such field").is_null());
+
+    httplib::Client client("127.0.0.1", sim.port());
+    const auto malformed = client.Get("/__sim/state?at=stores");
+    ASSERT_TRUE(malformed);
+    EXPECT_EQ(malformed->status, 400) << "a pointer starts with /";
+}
+
+TEST(StoreSimStatePart, RequestsToAPathAreThoseAloneInTheOrderReceived) {
+    StoreSim sim;
+    const std::string verify = "/sdm/vcode/verifyCode.action";
+    call(sim, verify, {{"phone", kPhone}, {"code", "1"}});
+    call(sim, kFigures, {{"entId", "E1001"}});
+    call(sim, verify + ";jsessionid=S1", {{"phone", kPhone}, {"code", "2"}});
+    const auto to = sim.requestsTo(verify);
+    ASSERT_EQ(to.size(), 2u);
+    EXPECT_EQ(to[0]["params"].value("code", ""), "1");
+    EXPECT_EQ(to[1]["params"].value("code", ""), "2") << "the session suffix is not part of the path";
+    EXPECT_EQ(sim.requestsTo(kFigures).size(), 1u);
+    EXPECT_TRUE(sim.requestsTo("/sdm/vcode").empty()) << "the whole path, not its start";
+    EXPECT_EQ(sim.requests().size(), 3u);
 }
 
 } // namespace

@@ -526,7 +526,16 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
     std::unique_lock lock(mutex);
     Json out = {{"ok", true}};
     if (path == "/__sim/requests" && req.method == "GET") {
-        out = log;
+        // "path": only the requests to that path, for a test that looks at
+        // them again and again.
+        if (req.has_param("path")) {
+            const std::string only = req.get_param_value("path");
+            out = Json::array();
+            for (const auto& r : log)
+                if (r.value("path", "") == only) out.push_back(r);
+        } else {
+            out = log;
+        }
     } else if (path == "/__sim/requests/clear") {
         log.clear();
     } else if (path == "/__sim/reset") {
@@ -571,7 +580,21 @@ void SimServer::Impl::handleAdmin(const std::string& path, const httplib::Reques
         else
             overrides[p] = in;
     } else if (path == "/__sim/state") {
-        out = world->data();
+        // "at": a JSON pointer into the world, so a test that waits on one
+        // part of it reads that part alone (null where nothing is there).
+        const std::string at = req.get_param_value("at");
+        if (at.empty()) {
+            out = world->data();
+        } else {
+            try {
+                const Json::json_pointer pointer(at);
+                out = world->data().contains(pointer) ? world->data().at(pointer) : Json();
+            } catch (const Json::exception& e) {
+                res.status = 400;
+                res.set_content(std::string("at: not a JSON pointer: ") + e.what(), "text/plain");
+                return;
+            }
+        }
     } else if (path == "/__sim/authorise-device") {
         // Authorises a device for a store, as the boss's scan would.
         const auto text = [&in](const char* key) {

@@ -79,7 +79,7 @@ TEST_F(MCAccountManagerTest, VerificationStoresTokenAndTheLastStoresServer) {
     EXPECT_EQ(a->loginType, MCLoginTypeNone);
     EXPECT_FALSE(a->sessionId);
     EXPECT_EQ(a->appNodeUrl, sim->nodeUrl("s3")); // the last store's, whichever is chosen later
-    EXPECT_EQ(a->token, sim->state()["tokens"][StoreSim::kTwoStoreBossPhone]);
+    EXPECT_EQ(a->token, sim->state("/tokens")[StoreSim::kTwoStoreBossPhone]);
     EXPECT_EQ(sim->requests()[0]["params"]["code"], StoreSim::kTwoStoreBossSmsCode);
 
     // The boss then signs in to the first store, through the last store's server.
@@ -558,7 +558,7 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateIsAPlainRequest) {
     ASSERT_TRUE(waitFor(code));
     EXPECT_EQ(*code, "00");
     EXPECT_TRUE(sim->requests()[0]["sessionId"].is_null());
-    EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["tel"], "5550000");
+    EXPECT_EQ(sim->state("/stores/E1001/companyInfo/tel"), "5550000");
 
     // Its "111" reaches the callback: no re-login.
     sim->overridePath("/web/companyInfo/update.action", {{"returnCode", "111"}});
@@ -606,7 +606,7 @@ TEST_F(MCAccountManagerTest, StoreInformationUpdateCarriesTheSessionCookieAfterA
         // No silent re-login for the plain request, either way.
         EXPECT_EQ(sim->requestsTo("/lhmc/login.action").size(), 0u);
     }
-    EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["tel"], "5551");
+    EXPECT_EQ(sim->state("/stores/E1001/companyInfo/tel"), "5551");
 }
 
 TEST_F(MCAccountManagerTest, FailuresReachTheCallbacksInTheirOwnForms) {

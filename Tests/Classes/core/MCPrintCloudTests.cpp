@@ -45,7 +45,7 @@ TEST_F(PrintCloudTest, AnOrderIsPrintedOnTheCloudTerminalWithTheSessionsDevice) 
         for (const auto& [key, value] : expected.items()) EXPECT_EQ(sent.value(key, Json()), value) << key;
     }
     // Only the two good jobs reached the terminal.
-    const auto prints = sim->state()["cloudPrints"];
+    const auto prints = sim->state("/cloudPrints");
     ASSERT_EQ(prints.size(), 2u);
     EXPECT_EQ(prints[0]["printType"], "1");
     EXPECT_EQ(prints[1]["isPrintAll"], "0");

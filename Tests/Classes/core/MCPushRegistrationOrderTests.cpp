@@ -51,8 +51,7 @@ protected:
     }
     // Whether the store server would push to this device.
     static bool registered() {
-        const Json state = sim->state();
-        return state.contains("push") && state["push"].contains(token());
+        return !sim->state("/push/" + token()).is_null();
     }
     // The boss authorises the device again; the push reaches it.
     static void authoriseAgain() {
@@ -298,8 +297,8 @@ TEST_F(PushRegistrationOrderTest, AfterTheRegistrationIsSentAgainTheOrderListRea
         tick();
         const std::string shownId = list->dataSource().front()->orderInfo()->orderId.value_or("");
         Json order;
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == shownId) order = o;
         ASSERT_TRUE(order.is_object()) << shownId;
         order["orderId"] = "201612149901";

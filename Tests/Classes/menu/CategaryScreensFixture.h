@@ -101,7 +101,7 @@ protected:
         testenv::advance(0.3);
         testenv::runUntilIdle();
     }
-    static Json menuState() { return sim->state()["menuStores"]["E1001"]; }
+    static Json menuState() { return sim->state("/menuStores/E1001"); }
 
     // The batch selection reads the ordering menu, which the simulator makes
     // from the back office's menu; this fixes the reply to the menu as it

@@ -651,6 +651,6 @@ TEST_F(MCCategaryManagerVCTest, AStoreWithoutGroupsMakesItsFirstFromTheAddBar) {
     EXPECT_EQ(rowTexts(), Names{"面食（0）"});
     EXPECT_EQ(screen->existingLoadHud()->status(), 1);
     EXPECT_TRUE(uitest::isShown(*screen->addNewButton()));
-    ASSERT_EQ(sim->state()["menuStores"]["E2002"]["groups"].size(), 1u);
-    EXPECT_EQ(sim->state()["menuStores"]["E2002"]["groups"][0]["dishGroupName"], "面食");
+    ASSERT_EQ(sim->state("/menuStores/E2002/groups").size(), 1u);
+    EXPECT_EQ(sim->state("/menuStores/E2002/groups")[0]["dishGroupName"], "面食");
 }

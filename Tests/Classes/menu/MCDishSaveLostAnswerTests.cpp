@@ -602,8 +602,8 @@ protected:
     }
     // The dish as the simulator stores it.
     static Json stored(const std::string& name) {
-        const Json state = sim->state();
-        for (const auto& d : state["menuStores"]["E1001"]["dishes"])
+        const Json dishes = sim->state("/menuStores/E1001/dishes");
+        for (const auto& d : dishes)
             if (d.value("dishName", "") == name) return d;
         return Json::object();
     }

@@ -207,8 +207,8 @@ TEST_F(DishUnitTest, AFailedLoadSaysSo) {
 TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
     constexpr const char* kAdd = "/order/addUnitofDish.action";
     auto serverHas = [](const std::string& name) {
-        const Json state = sim->state();
-        for (const auto& u : state["menuStores"]["E1001"]["units"])
+        const Json units = sim->state("/menuStores/E1001/units");
+        for (const auto& u : units)
             if (u.value("dishUnitName", "") == name) return true;
         return false;
     };
@@ -242,9 +242,9 @@ TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
         EXPECT_EQ(sim->requestsTo(kAdd).size(), 1u) << "nothing sent for what landed";
         if (!corrected) {
             EXPECT_EQ(nav->topViewController(), vc) << "the save found is the success";
-            const Json state = sim->state();
+            const Json units = sim->state("/menuStores/E1001/units");
             EXPECT_EQ(static_cast<std::size_t>(vc->tableView()->numberOfRowsInSection(0)),
-                      state["menuStores"]["E1001"]["units"].size())
+                      units.size())
                 << "the list shows the unit found";
             continue;
         }
@@ -271,9 +271,9 @@ TEST_F(DishUnitTest, ALateUnitIsNamedAndACorrectedTextIsNotSentInItsPlace) {
 TEST_F(DishUnitTest, AnAddRetriedFromAScreenOpenedAfreshChecksAndAsksFirst) {
     constexpr const char* kAdd = "/order/addUnitofDish.action";
     const auto unitsNamed = [](const std::string& name) {
-        const Json state = sim->state();
+        const Json units = sim->state("/menuStores/E1001/units");
         long n = 0;
-        for (const auto& u : state["menuStores"]["E1001"]["units"]) n += u.value("dishUnitName", "") == name;
+        for (const auto& u : units) n += u.value("dishUnitName", "") == name;
         return n;
     };
     const auto openEditor = [this](MCDishUnitVC& vc) {

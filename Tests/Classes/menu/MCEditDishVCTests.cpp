@@ -843,8 +843,8 @@ TEST_F(EditDishTest, AStoredPriceOfferedAgainIsSavedUnderItsId) {
     EXPECT_EQ(sent["小份|不辣"], Json(15)) << sent.dump();
 
     std::map<std::string, std::string> stored;
-    const Json state = sim->state();
-    for (const auto& d : state["menuStores"]["E1001"]["dishes"])
+    const Json dishes = sim->state("/menuStores/E1001/dishes");
+    for (const auto& d : dishes)
         if (d.value("dishId", "") == "M001")
             for (const auto& p : d["priceProps"])
                 stored[p.value("options", "")] = p.value("id", "") + " " + std::to_string(p.value("price", 0LL));

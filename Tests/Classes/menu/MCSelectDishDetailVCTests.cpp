@@ -33,8 +33,8 @@ protected:
     }
     // "isSale/isSoldOut" of a dish as the back office keeps it.
     static std::string sale(const std::string& id) {
-        const Json state = sim->state();
-        for (const auto& d : state["menuStores"]["E1001"]["dishes"])
+        const Json dishes = sim->state("/menuStores/E1001/dishes");
+        for (const auto& d : dishes)
             if (d.value("dishId", "") == id) return d.value("isSale", "?") + "/" + d.value("isSoldOut", "?");
         return "missing";
     }

@@ -304,7 +304,7 @@ TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBack
     EXPECT_EQ(sim->requestsTo(kAutoSetPath).back()["params"], (Json{{"entId", "E1001"}, {"status", "1"}}));
     EXPECT_EQ(uitest::lastHudText(), "设置成功");
     EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(true));
-    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "1");
+    EXPECT_EQ(sim->state("/menuStores/E1001/autoSetStatus"), "1");
 
     // Off, refused (a reply that cannot be read is a lost answer, looked up
     // with the others): back on, the default unchanged.
@@ -319,13 +319,13 @@ TEST_F(MCSoldOutDishVCTest, TheSwitchIsSavedOnlyWhenTheServerTakesItAndTurnsBack
         EXPECT_TRUE(vc->colorSwitch()->isOn());
         EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(true));
     }
-    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "1");
+    EXPECT_EQ(sim->state("/menuStores/E1001/autoSetStatus"), "1");
 
     uitest::tap(*vc->colorSwitch());
     settle();
     EXPECT_FALSE(vc->colorSwitch()->isOn());
     EXPECT_EQ(defaults->objectForKey("automaticRecovery"), Json(false));
-    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], "0");
+    EXPECT_EQ(sim->state("/menuStores/E1001/autoSetStatus"), "0");
 
     // The next visit reads the server's state.
     sim->overridePath(kStatusPath, {{"json", {{"returnCode", "00"}, {"status", "1"}}}, {"times", 1}});
@@ -374,7 +374,7 @@ TEST_F(MCSoldOutDishVCTest, AFlipNobodyCanConfirmKeepsTheSwitchUntilTheNextShowR
         settle();
         EXPECT_EQ(uitest::lastHudText(), MCChangeOutcome::kCannotTell);
         EXPECT_TRUE(vc->colorSwitch()->isOn()) << "the switch keeps the user's position";
-        EXPECT_EQ(sim->state()["menuStores"]["E1001"]["autoSetStatus"], c.made ? "1" : "0");
+        EXPECT_EQ(sim->state("/menuStores/E1001/autoSetStatus"), c.made ? "1" : "0");
 
         // Shown again (back from another screen): the status answers now.
         nav->pushViewController(std::make_shared<UIViewController>(), false);

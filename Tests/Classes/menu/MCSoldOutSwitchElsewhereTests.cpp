@@ -66,7 +66,7 @@ protected:
         EXPECT_EQ(uitest::tap(*button), button) << "the back arrow takes the tap";
         settle();
     }
-    static std::string serverStatus() { return sim->state()["menuStores"]["E1001"]["autoSetStatus"]; }
+    static std::string serverStatus() { return sim->state("/menuStores/E1001/autoSetStatus"); }
     static int said(const std::string& text) {
         int n = 0;
         for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));

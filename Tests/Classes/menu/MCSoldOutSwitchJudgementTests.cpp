@@ -35,7 +35,7 @@ protected:
         settle();
         return vc;
     }
-    static std::string serverStatus() { return sim->state()["menuStores"]["E1001"]["autoSetStatus"]; }
+    static std::string serverStatus() { return sim->state("/menuStores/E1001/autoSetStatus"); }
     static Json storedChoice() {
         return NSUserDefaults::standardUserDefaults()->objectForKey(MCSoldOutDishVC::kAutomaticRecoveryKey);
     }

@@ -54,7 +54,7 @@ protected:
     // The menu as the back office holds it now, in the ordering menu's form.
     static Json backOfficeMenuReply() {
         reloadMenu(); // the simulator reads its menu fixture on first use
-        const Json menu = sim->state()["menuStores"]["E1001"];
+        const Json menu = sim->state("/menuStores/E1001");
         Json groups = Json::array(), onSale = Json::array(), soldOut = Json::array();
         for (const auto& g : menu["groups"]) {
             Json group = g;

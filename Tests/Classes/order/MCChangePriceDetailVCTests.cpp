@@ -95,8 +95,8 @@ protected:
     }
     std::vector<Json> grantsSent() const { return sim->requestsTo(kGrantPath); }
     Json orderInSim(const std::string& id) const {
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == id) return o;
         return nullptr;
     }

@@ -140,8 +140,8 @@ protected:
     std::vector<Json> grantsSent() const { return sim->requestsTo(kChangePricePopupGrantPath); }
     // The order's price-change state as the simulator holds it.
     static std::string grantStatusInSim(const std::string& orderId = kChangePricePopupOrder) {
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == orderId) return o.value("grantStatus", "");
         return "?";
     }
@@ -406,8 +406,8 @@ TEST_F(PricePopupTest, AGrantForAnOrderEndedElsewhereSaysItWasHandled) {
         EXPECT_FALSE(popupShown());
         EXPECT_FALSE(changePricePopupFlag());
         EXPECT_FALSE(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder));
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"]) {
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders) {
             if (o.value("orderId", "") != kChangePricePopupOrder) continue;
             EXPECT_EQ(o.value("grantStatus", ""), "1") << "granted on an ended order";
             EXPECT_EQ(o.value("payDiscount", 0), 0);

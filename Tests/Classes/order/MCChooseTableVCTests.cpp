@@ -640,8 +640,8 @@ TEST_F(ChooseTableTest, ADeskCorrectedAfterALateSeatIsSentAndKept) {
         uitest::typeText(*entry().hallNameTextField(), "2");
         sim->clearRequests();
         unknownoutcome::madeLateAfterNotFound(*sim, *window, kSeat, [&] { confirm(); }, [] {
-            const Json state = sim->state();
-            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            const Json orders = sim->state("/orderStores/E1001/orders");
+            for (const auto& o : orders)
                 if (o.value("orderId", "") == "201612140001") return o.value("deskNo", "") == "2";
             return false;
         });

@@ -245,7 +245,7 @@ TEST_F(GatheringTest, HalfAYuanTravelsAsFiftyFenAndThePageShowsTheSimulatorsLink
 
     // The link the simulator kept for this payment, read back from the page
     // as drawn.
-    const Json gatherings = sim->state()["orderStores"]["E1001"]["gatherings"];
+    const Json gatherings = sim->state("/orderStores/E1001/gatherings");
     ASSERT_EQ(gatherings.size(), 1u);
     EXPECT_EQ(gatherings[0]["money"], 50);
     const std::string link = gatherings[0]["url"];

@@ -252,8 +252,8 @@ protected:
     // The server changes the order behind the screens' backs (a late landing,
     // another device): `fields` over the order as the simulator holds it.
     void changeOnServer(const std::string& orderId, const Json& fields) {
-        const Json state = sim->state();
-        for (Json o : state["orderStores"]["E1001"]["orders"]) {
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (Json o : orders) {
             if (o.value("orderId", "") != orderId) continue;
             o.update(fields);
             sim->putOrder(o);
@@ -282,8 +282,8 @@ protected:
     }
 
     std::string orderField(const std::string& orderId, const std::string& field) const {
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == orderId) return o.value(field, "");
         return "";
     }

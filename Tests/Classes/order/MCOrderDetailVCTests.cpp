@@ -1059,8 +1059,8 @@ TEST_F(MCOrderDetailVCTest, AnotherActionAfterALateLeaveIsSentAsItsOwn) {
     unknownoutcome::madeLateAfterNotFound(
         *sim, *window, kLeave, [&] { uitest::tap(*header().rightBtn()); },
         [&] {
-            const Json state = sim->state();
-            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            const Json orders = sim->state("/orderStores/E1001/orders");
+            for (const auto& o : orders)
                 if (o.value("orderId", "") == "201612140003") return o.value("status", "") == "06";
             return false;
         });
@@ -1116,8 +1116,8 @@ TEST_P(MCOrderDetailVCCancelFoundTest, CancelMadeAfterAStoppedWaitOpensItsSucces
     ASSERT_TRUE(top());
     ASSERT_EQ(top()->className(), "MCMerchantMenuVC");
     unknownoutcome::releaseUntilActed(*sim, [&] {
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == "201612140003") return o.value("status", "") == "10";
         return false;
     });

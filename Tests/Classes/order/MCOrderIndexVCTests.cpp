@@ -707,8 +707,8 @@ TEST_F(MCOrderIndexVCTest, RowActionMadeAfterAStoppedWaitIsFoundOutWhenTheListSh
         {"leave", "201612140004", false, "/order/entRockOver.action", "status", "06", ""},
     };
     auto inSim = [&](const std::string& orderId, const std::string& field) {
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == orderId) return o.value(field, "");
         return std::string();
     };
@@ -797,8 +797,8 @@ TEST_F(MCOrderIndexVCTest, ARowActionOnAnOrderMovedOnElsewhereCannotTell) {
         ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
         // Meanwhile another device cancels the order.
         Json moved;
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == c.orderId) moved = o;
         ASSERT_FALSE(moved.is_null());
         moved["status"] = "10";

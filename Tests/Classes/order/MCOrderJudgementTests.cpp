@@ -110,8 +110,8 @@ public:
     // Another device changes the order's fields.
     void change(const std::string& orderId, const Json& fields) {
         Json order;
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == orderId) order = o;
         ASSERT_FALSE(order.is_null()) << orderId;
         order.update(fields);

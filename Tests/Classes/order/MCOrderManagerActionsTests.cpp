@@ -492,7 +492,7 @@ TEST_F(MCOrderActionsTest, SecondArgumentsOfTheBlocks) {
     ASSERT_TRUE(testenv::runUntil([&] { return url.has_value(); }));
     EXPECT_EQ(url->rfind(sim->baseUrl() + "/pay/qr/", 0), 0u) << *url;
     EXPECT_EQ(lastForm("/order/qrCode.action"), (Json{{"money", "1250"}})); // no order: no orderId entry
-    const Json kept = sim->state()["orderStores"]["E1001"]["gatherings"];
+    const Json kept = sim->state("/orderStores/E1001/gatherings");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]["url"], *url);
     EXPECT_EQ(kept[0]["money"], 1250);
@@ -707,7 +707,7 @@ TEST_F(MCOrderActionsTest, NewOrderAndAddedDishesBecomeOrdersOnTheServer) {
 // Fields the app always sends, missing or malformed: "01" and nothing changes.
 TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
     serverOrder("201612140001"); // the store's orders are loaded
-    const Json before = sim->state()["orderStores"];
+    const Json before = sim->state("/orderStores");
     const std::string dishData =
         R"({"orderId":"201612140003","reduceInfo":[{"dishName":"白灼虾","price":5800,"reduceNum":1,"groupType":0,"attrCombo":"","orderDishListId":"","dishListId":"L5011"}]})";
     const std::string cart = R"([{"dishId":"M006","num":1,"groupType":0,"attrCombo":"","dishPrice":2800,"subDishList":[],"dishType":0}])";
@@ -777,7 +777,7 @@ TEST_F(MCOrderActionsTest, SimulatorRefusesMissingOrMalformedFields) {
         SCOPED_TRACE(form.dump());
         EXPECT_EQ(postRaw(helpdesk, form), "01");
     }
-    EXPECT_EQ(sim->state()["orderStores"], before);
+    EXPECT_EQ(sim->state("/orderStores"), before);
     EXPECT_EQ(posts, 0);
 }
 

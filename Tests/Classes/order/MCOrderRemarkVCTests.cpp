@@ -498,8 +498,8 @@ TEST_F(OrderRemarkTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             // user saves again.
             if (c.override.contains("delayMs")) {
                 unknownoutcome::releaseUntilActed(*sim, [] {
-                    const Json state = sim->state();
-                    for (const auto& o : state["orderStores"]["E1001"]["orders"])
+                    const Json orders = sim->state("/orderStores/E1001/orders");
+                    for (const auto& o : orders)
                         if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
                     return false;
                 });
@@ -535,8 +535,8 @@ TEST_F(OrderRemarkTest, ACorrectedNoteAfterALateSaveIsSentAndKept) {
         uitest::typeText(*vc->textView(), "！");
         sim->clearRequests();
         unknownoutcome::madeLateAfterNotFound(*sim, *window, kNotes, [&] { tapSave(); }, [] {
-            const Json state = sim->state();
-            for (const auto& o : state["orderStores"]["E1001"]["orders"])
+            const Json orders = sim->state("/orderStores/E1001/orders");
+            for (const auto& o : orders)
                 if (o.value("orderId", "") == "201612140003") return o.value("note", "") == "客人自带酒水！";
             return false;
         });

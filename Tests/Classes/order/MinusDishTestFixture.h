@@ -239,8 +239,8 @@ protected:
     }
     // An order as the simulator keeps it now.
     Json simOrder(const std::string& orderId) const {
-        Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        Json orders = sim->state("/orderStores/E1001/orders");
+        for (const auto& o : orders)
             if (o.value("orderId", "") == orderId) return o;
         return Json();
     }

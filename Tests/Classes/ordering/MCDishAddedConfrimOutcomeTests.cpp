@@ -163,10 +163,8 @@ protected:
     // The server's orders (none before an order request made it read its
     // store), those at desk 3, and the batches of order 201612140002.
     std::vector<Json> serverOrders() const {
-        const Json state = sim->state();
-        const Json stores = state.value("orderStores", Json::object());
-        const Json store = stores.value("E1001", Json::object());
-        const Json orders = store.value("orders", Json::array());
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        if (!orders.is_array()) return {};
         return std::vector<Json>(orders.begin(), orders.end());
     }
     std::vector<Json> deskOrders() const {

@@ -69,8 +69,9 @@ protected:
     }
     std::vector<Json> deskOrders() const {
         std::vector<Json> out;
-        const Json state = sim->state();
-        for (const auto& o : state["orderStores"]["E1001"]["orders"])
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        if (!orders.is_array()) return out;
+        for (const auto& o : orders)
             if (o.value("deskNo", "") == "3") out.push_back(o);
         return out;
     }

@@ -69,7 +69,7 @@ protected:
         return out;
     }
     static Json serverRules(const std::string& entId) {
-        return sim->state()["activityStores"][entId]["activity"]["rules"];
+        return sim->state("/activityStores")[entId]["activity"]["rules"];
     }
     static std::string refresh() {
         std::optional<std::string> done;

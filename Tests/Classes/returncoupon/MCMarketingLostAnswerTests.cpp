@@ -70,7 +70,7 @@ public:
     }
     template <class T> T* top() const { return dynamic_cast<T*>(nav->topViewController().get()); }
     static constexpr const char* kSavePath = ActivityTest::kUpdatePath;
-    static Json serverActivity() { return sim->state()["activityStores"]["E1001"]["activity"]; }
+    static Json serverActivity() { return sim->state("/activityStores/E1001/activity"); }
     static std::vector<std::string> rulesInForce() { return serverRulesInForce("E1001"); }
     static bool shown(const std::string& text) {
         const auto texts = uitest::hudTexts();

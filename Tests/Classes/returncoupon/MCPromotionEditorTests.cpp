@@ -469,7 +469,7 @@ TEST_F(EditorTest, NewPicturesAreUploadedCompressedAndTheirPathsSent) {
     EXPECT_EQ(names, (std::vector<std::string>{"header.jpg", "AddImage0.000000.jpg", "AddImage1.000000.jpg"}));
     // The draft names the stored pictures, in the blocks' order.
     const Json sent = lastParams(kDraftPath);
-    const auto kept = sim->state()["uploadedPictures"];
+    const auto kept = sim->state("/uploadedPictures");
     ASSERT_TRUE(sent["imageUrl"].is_string());
     EXPECT_TRUE(kept.contains(sent["imageUrl"].get<std::string>()));
     const auto b = sentBlocks(kDraftPath);
@@ -1034,7 +1034,7 @@ TEST_F(EditorTest, TheAddChoiceTakesMouseClicksInTheWindow) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], "1:到店有礼，满百返十");
     ASSERT_EQ(sent[1].rfind("0:", 0), 0u);
-    EXPECT_TRUE(sim->state()["uploadedPictures"].contains(sent[1].substr(2))) << sent[1];
+    EXPECT_TRUE(sim->state("/uploadedPictures").contains(sent[1].substr(2))) << sent[1];
 }
 
 // The road the program takes: the activity settings' "推广到微官网" opens the
@@ -1065,7 +1065,7 @@ TEST_F(EditorTest, FromTheActivitySettingsThePublishedPageGetsNewBlocks) {
     EXPECT_TRUE(shown->openPushBtn()->isSelected());
     EXPECT_TRUE(shown->statusImage()->isHidden()) << "a reviewed page has no stamp";
     EXPECT_EQ(shown->webContent()->requestURL(), sim->baseUrl() + "/m/promotion.html?entId=E1001");
-    const Json before = sim->state()["activityStores"]["E1001"]["page"];
+    const Json before = sim->state("/activityStores/E1001/page");
     ASSERT_TRUE(before.is_object());
 
     ASSERT_FALSE(shown->editeCouponBtn()->isHidden());
@@ -1093,11 +1093,11 @@ TEST_F(EditorTest, FromTheActivitySettingsThePublishedPageGetsNewBlocks) {
     ASSERT_EQ(sent.size(), loaded.size() + 2);
     EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), sent.begin()));
     EXPECT_EQ(sent[loaded.size()], "1:周末新品");
-    const Json after = sim->state()["activityStores"]["E1001"]["page"];
+    const Json after = sim->state("/activityStores/E1001/page");
     ASSERT_EQ(after["news"].size(), before["news"].size() + 2);
     EXPECT_EQ(after["news"][loaded.size()]["content"], "周末新品");
     EXPECT_EQ(after["news"][loaded.size() + 1]["type"], "0");
-    EXPECT_TRUE(sim->state()["uploadedPictures"].contains(after["news"][loaded.size() + 1]["content"].get<std::string>()));
+    EXPECT_TRUE(sim->state("/uploadedPictures").contains(after["news"][loaded.size() + 1]["content"].get<std::string>()));
 
     // Back on the preview, loaded again: the page is under review.
     testenv::advance(1);

@@ -166,7 +166,7 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::runUntilIdle();
     }
-    Json storeState() const { return sim->state()["activityStores"]["E1001"]; }
+    Json storeState() const { return sim->state("/activityStores/E1001"); }
     static Json lastParams(const std::string& path) {
         auto r = sim->requestsTo(path);
         return r.empty() ? Json() : r.back()["params"];

@@ -233,7 +233,7 @@ TEST_F(TemplateChooserTest, ChangingTheTemplateSendsItAndGoesBack) {
     EXPECT_EQ(uitest::hudTexts().back(), "更换模板成功!");
     EXPECT_EQ(preview->changes, (std::vector<std::string>{"has_extent"}));
     EXPECT_EQ(nav->topViewController(), preview);
-    EXPECT_EQ(sim->state()["activityStores"]["E1001"]["templates"]["templateId"], "T2");
+    EXPECT_EQ(sim->state("/activityStores/E1001/templates/templateId"), "T2");
 }
 
 // While the change waits its HUD takes 确定; reached all the same (a key, a
@@ -266,7 +266,7 @@ TEST_F(TemplateChooserTest, LeavingWithoutConfirmingSendsNothing) {
     testenv::runUntilIdle();
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     EXPECT_TRUE(actionsSent().empty());
-    EXPECT_EQ(sim->state()["activityStores"]["E1001"]["templates"]["templateId"], "T1");
+    EXPECT_EQ(sim->state("/activityStores/E1001/templates/templateId"), "T1");
 }
 
 TEST_F(TemplateChooserTest, TemplateListsTheServerMaySend) {

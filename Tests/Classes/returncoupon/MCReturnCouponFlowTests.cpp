@@ -46,7 +46,7 @@ protected:
         EXPECT_EQ(receipt->phoneLabel()->text(), phone);
         EXPECT_EQ(receipt->costLabel()->text(), "￥ 480");
 
-        const Json records = sim->state()["couponStores"]["E1001"]["records"];
+        const Json records = sim->state("/couponStores/E1001/records");
         ASSERT_TRUE(records.is_array() && !records.empty());
         const Json& added = records.back();
         EXPECT_EQ(added["linkmanTel"], phone);

@@ -122,7 +122,7 @@ protected:
     static std::string activityStatus() {
         return NSUserDefaults::standardUserDefaults()->stringForKey(kMCActivityStatusKey).value_or("<absent>");
     }
-    static Json serverActivity(const std::string& entId) { return sim->state()["activityStores"][entId]["activity"]; }
+    static Json serverActivity(const std::string& entId) { return sim->state("/activityStores")[entId]["activity"]; }
     static std::vector<Json> sent(const char* path) { return sim->requestsTo(path); }
 
     // Turns the picker's wheel by whole rows with slow finger drags (up:

@@ -54,7 +54,7 @@ protected:
         testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
     }
     static std::size_t recordsTo(const std::string& phone) {
-        const Json records = sim->state()["couponStores"]["E1001"]["records"];
+        const Json records = sim->state("/couponStores/E1001/records");
         if (!records.is_array()) return 0;
         return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [&](const Json& r) {
             return r.value("linkmanTel", "") == phone;

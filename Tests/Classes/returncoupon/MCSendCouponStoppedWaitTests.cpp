@@ -67,7 +67,7 @@ protected:
 
     // The records the server holds of coupons returned to `phone`.
     static std::size_t recordsTo(const std::string& phone) {
-        const Json records = sim->state()["couponStores"]["E1001"]["records"];
+        const Json records = sim->state("/couponStores/E1001/records");
         if (!records.is_array()) return 0;
         return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [&](const Json& r) {
             return r.value("linkmanTel", "") == phone;

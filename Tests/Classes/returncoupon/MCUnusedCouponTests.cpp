@@ -359,7 +359,7 @@ TEST_F(UnusedCouponTest, TheReminderSendsTheFirstChosenScope) {
     EXPECT_DOUBLE_EQ(lastHud().hideDelay.value_or(0), 1.5);
     EXPECT_EQ(nav->topViewController(), vc);
     EXPECT_EQ(paramsOf(kRemindPath, "remindScope"), (std::vector<std::string>{"1", "2"}));
-    const Json reminders = sim->state()["reportReminders"];
+    const Json reminders = sim->state("/reportReminders");
     ASSERT_EQ(reminders.size(), 1u); // the failed one was not kept
     EXPECT_EQ(reminders[0], (Json{{"entId", "E1001"}, {"remindScope", "2"}}));
 

@@ -120,8 +120,8 @@ protected:
     }
     static std::string hoursRow(MCSettingVC& vc) { return row(vc, "营业时间").labelView()->text().value_or(""); }
 
-    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
-    static Json serverBusinessTime() { return sim->state()["stores"]["E1001"]["settings"]["businessTime"]; }
+    static std::string storeName() { return sim->state("/stores/E1001/companyInfo").value("short_name", ""); }
+    static Json serverBusinessTime() { return sim->state("/stores/E1001/settings/businessTime"); }
 
     std::shared_ptr<MCBossIndexVC> home;
     std::shared_ptr<KQNavigationController> nav;

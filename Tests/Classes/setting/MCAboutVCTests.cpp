@@ -436,7 +436,7 @@ TEST_F(AdviceTest, FeedbackIsSentAndTheScreenCloses) {
                                         {"version", kMCAppShortVersion},
                                         {"phone", StoreSim::kOneStoreBossPhone}}));
     EXPECT_NE(sent[0]["sessionId"], nullptr);
-    EXPECT_EQ(sim->state()["feedback"].size(), 1u);
+    EXPECT_EQ(sim->state("/feedback").size(), 1u);
     auto hud = hudWithText("感谢您的建议，我们会努力做的更好");
     ASSERT_TRUE(hud);
     EXPECT_EQ(nav->topViewController(), about);

@@ -103,7 +103,7 @@ protected:
     }
     std::string rowHours() const { return MC_REQUIRE(row())->labelView()->text().value_or(""); }
     static std::string serverHours() {
-        const Json hours = sim->state()["stores"]["E1001"]["settings"]["businessTime"];
+        const Json hours = sim->state("/stores/E1001/settings/businessTime");
         return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
     }
     static std::string accountHours() {

@@ -233,7 +233,7 @@ TEST_F(CompanyInfoTest, SaveSendsTheKeysAndRenamesTheMatchingCompanyOnly) {
         EXPECT_EQ(companyNames(), c.after);
         testenv::advance(0.5);
         EXPECT_EQ(nav->topViewController(), home) << "the screen goes back";
-        const Json store = sim->state()["stores"]["E1001"];
+        const Json store = sim->state("/stores/E1001");
         EXPECT_EQ(store["companyInfo"]["short_name"], "鹭禾新馆");
         EXPECT_EQ(store["companyInfo"]["tel"], "5550000");
         EXPECT_EQ(store["shortName"], "鹭禾新馆");
@@ -258,7 +258,7 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
     EXPECT_EQ(vc->fields()[3], "厦门市思明区中山路2号");
     EXPECT_EQ(uitest::present(row(*vc, 3), "row(*vc, 3)").mySubTextField->text(), "厦门市思明区中山路2号");
     EXPECT_EQ(companyNames(), std::vector<std::string>{"E1001:鹭禾小馆"});
-    EXPECT_EQ(sim->state()["stores"]["E1001"]["companyInfo"]["address"], "厦门市思明区鹭江道1号");
+    EXPECT_EQ(sim->state("/stores/E1001/companyInfo/address"), "厦门市思明区鹭江道1号");
 
     // The simulator keeps a store's profile to its own session: another store's id is refused.
     sim->clearRequests();
@@ -267,7 +267,7 @@ TEST_F(CompanyInfoTest, RefusedSaveKeepsTheTypedValuesAndChangesNothing) {
                                                                  [&](const std::string& c) { code = c; });
     ASSERT_TRUE(testenv::runUntil([&] { return code.has_value(); }));
     EXPECT_NE(*code, "00");
-    EXPECT_EQ(sim->state()["stores"]["E2001"]["companyInfo"]["tel"], "6600123");
+    EXPECT_EQ(sim->state("/stores/E2001/companyInfo/tel"), "6600123");
 }
 
 // 保存 on a slow network, failing late: while the save is held for 3 s, a

@@ -82,7 +82,7 @@ protected:
     }
 
     // ---- the three forms ----
-    static Json storeSettings() { return sim->state()["stores"]["E1001"]; }
+    static Json storeSettings() { return sim->state("/stores/E1001"); }
     // The stored ad (none until the store first saves or reads one).
     static Json ad() {
         const Json state = sim->state();

@@ -146,7 +146,7 @@ protected:
         ASSERT_TRUE(button);
         uitest::tap(*button);
     }
-    static std::string storeName() { return sim->state()["stores"]["E1001"]["companyInfo"].value("short_name", ""); }
+    static std::string storeName() { return sim->state("/stores/E1001/companyInfo").value("short_name", ""); }
     bool onScreen(const std::shared_ptr<MCCompanyInfoVC>& vc) const { return nav->topViewController() == vc; }
 };
 
@@ -268,7 +268,7 @@ TEST_F(CompanyInfoLostAnswerTest, ARetryAfterALateSaveSendsTheCorrectedFormAndNo
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         }
         testenv::advance(3);
-        const Json info = sim->state()["stores"]["E1001"]["companyInfo"];
+        const Json info = sim->state("/stores/E1001/companyInfo");
         EXPECT_EQ(count("保存企业信息成功"), 1);
         EXPECT_FALSE(onScreen(vc));
         if (!corrected) {
@@ -343,7 +343,7 @@ protected:
                     vc.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<NSInteger>(i), 0)));
         return nullptr;
     }
-    static Json settings() { return sim->state()["stores"]["E1001"]["settings"]; }
+    static Json settings() { return sim->state("/stores/E1001/settings"); }
 };
 
 TEST_F(StoreManagementLostAnswerTest, ALostSaveIsCheckedAgainstTheStoresSettings) {

@@ -249,7 +249,7 @@ TEST_F(SettingTest, DeskSwitchSavesOnlyAChangeAndRevertsWhenRefused) {
     EXPECT_EQ(failed->hideDelay, std::optional<double>(1.0));
     EXPECT_TRUE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_TRUE(MCAccount::currentAccount()->isDistinguishTable);
-    EXPECT_EQ(sim->state()["stores"]["E1001"]["settings"]["deskSwitchStatus"], "1");
+    EXPECT_EQ(sim->state("/stores/E1001/settings/deskSwitchStatus"), "1");
     testenv::advance(1.5);
 
     // Accepted: kept in the record, on the server and in the row.
@@ -259,7 +259,7 @@ TEST_F(SettingTest, DeskSwitchSavesOnlyAChangeAndRevertsWhenRefused) {
     EXPECT_FALSE(uitest::present(cell(*vc, "区分桌位"), "cell(*vc, \"区分桌位\")").swithView()->isOn());
     EXPECT_FALSE(MCAccount::currentAccount()->isDistinguishTable);
     EXPECT_FALSE(vc->tableChooseFlagItem.lock()->switchIsOn);
-    EXPECT_EQ(sim->state()["stores"]["E1001"]["settings"]["deskSwitchStatus"], "0");
+    EXPECT_EQ(sim->state("/stores/E1001/settings/deskSwitchStatus"), "0");
     EXPECT_FALSE(hudWithText("保存信息失败") != failed) << "no second failure";
 }
 

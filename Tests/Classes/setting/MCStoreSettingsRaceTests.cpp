@@ -15,7 +15,7 @@ constexpr const char* kCompanyUpdate = "/web/companyInfo/update.action";
 
 class StoreSettingsRaceTest : public BossStoreTest {
 protected:
-    static Json serverDesk() { return sim->state()["stores"]["E1001"]["settings"]["deskSwitchStatus"]; }
+    static Json serverDesk() { return sim->state("/stores/E1001/settings/deskSwitchStatus"); }
 };
 
 // 店铺管理 opens and reads the store's settings, slowly; meanwhile the desk
@@ -26,7 +26,7 @@ TEST_F(StoreSettingsRaceTest, ASettingsReadSentBeforeASaveAnsweredIsDropped) {
     ASSERT_TRUE(loadStoreFunctions());
     ASSERT_EQ(serverDesk(), "1");
     // The read as the server answers it now, before the save; held.
-    const Json before = {{"returnCode", "00"}, {"returnMsg", "成功"}, {"data", sim->state()["stores"]["E1001"]["settings"]}};
+    const Json before = {{"returnCode", "00"}, {"returnMsg", "成功"}, {"data", sim->state("/stores/E1001/settings")}};
     sim->overridePath(kBaseInfo, {{"delayMs", 600000}, {"json", before}, {"times", 1}});
     home->jumpToMyStoreVC(); // the network is not quiet while the read is held
     testenv::advance(KQNavigationController::kPushDuration + 0.05);

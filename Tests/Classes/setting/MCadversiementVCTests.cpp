@@ -284,7 +284,7 @@ TEST_F(AdTest, AStoreWithoutAnAdSavesItAsTheSwitchShows) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"]["adsStatus"], "1");
     EXPECT_EQ(uitest::lastHudText(), "保存成功");
-    const Json stored = sim->state()["menuStores"]["E2002"]["rollingAds"];
+    const Json stored = sim->state("/menuStores/E2002/rollingAds");
     EXPECT_EQ(stored.value("adsStatus", ""), "1");
     EXPECT_EQ(stored.value("adsContent", ""), "今日面条买一送一");
 
@@ -547,7 +547,7 @@ TEST_F(AdTest, ALostSaveIsCheckedAgainstTheStoredAd) {
             EXPECT_EQ(std::count(texts.begin(), texts.end(), MCChangeOutcome::kNotFound), 1);
             EXPECT_EQ(tv->text(), text) << "the typed text stays";
             EXPECT_EQ(sw->isOn(), !c.switchOnly) << "the switch keeps what was chosen";
-            const Json before = sim->state()["menuStores"]["E1001"]["rollingAds"];
+            const Json before = sim->state("/menuStores/E1001/rollingAds");
             EXPECT_EQ(before.value("adsStatus", ""), "1");
             testenv::advance(MCChangeOutcome::kMessageSeconds); // the message goes
             save();
@@ -555,7 +555,7 @@ TEST_F(AdTest, ALostSaveIsCheckedAgainstTheStoredAd) {
             EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
         }
         EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), c.made ? 1u : 2u);
-        const Json stored = sim->state()["menuStores"]["E1001"]["rollingAds"];
+        const Json stored = sim->state("/menuStores/E1001/rollingAds");
         EXPECT_EQ(stored.value("adsContent", ""), text);
         EXPECT_EQ(stored.value("adsStatus", ""), status);
         window->setRootViewController(nullptr);
@@ -585,7 +585,7 @@ TEST_F(AdTest, ACorrectedTextAfterALateSaveIsSentAndKept) {
     ASSERT_EQ(MC_REQUIRE(uitest::lastHud())->text, MCChangeOutcome::kNotFound);
     sim->release(); // the service stores 今日特价 now
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-    ASSERT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价");
+    ASSERT_EQ(sim->state("/menuStores/E1001/rollingAds").value("adsContent", ""), "今日特价");
 
     tv->setText("今日特价：沙茶面");
     vc->textViewDidEndEditing(*tv);
@@ -598,7 +598,7 @@ TEST_F(AdTest, ACorrectedTextAfterALateSaveIsSentAndKept) {
         << "what landed is said while the correction is sent";
     EXPECT_EQ(MC_REQUIRE(uitest::lastHud())->text, "保存成功");
     EXPECT_EQ(sim->requestsTo(kMCadversiementVCUpdatePath).size(), 2u);
-    EXPECT_EQ(sim->state()["menuStores"]["E1001"]["rollingAds"].value("adsContent", ""), "今日特价：沙茶面");
+    EXPECT_EQ(sim->state("/menuStores/E1001/rollingAds").value("adsContent", ""), "今日特价：沙茶面");
 }
 
 } // namespace
