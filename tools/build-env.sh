@@ -8,6 +8,12 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros,pch_defines}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+# Depend mode: a compile the cache does not hold is not run through the
+# preprocessor first to look again by its preprocessed text; the headers it
+# read come from the compiler's own dependency list (-MD, which every build
+# command has). A first build saves a preprocessor run per compile (about
+# 0.7 CPU minutes a build, docs/figures.md); a hit is found as before.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 
 # MC_WERROR: warnings of our own code are errors in every build the scripts
 # configure (CMake option MC_WERROR), so CI stops at the first warning with
@@ -33,8 +39,15 @@ mc_build_progress() {
 # tools/test-sanitize.sh and tools/test-fuzz.sh (AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets, no benchmarks or tool programs:
 # nothing there runs them).
+# The simulator is test equipment and built without sanitizers: where build/
+# is configured its simulator is brought up to date and used
+# (MC_STORE_SIM), so CI, which has just built it, does not compile it twice.
 mc_configure_asan() {
+  local sim=""
+  if [ -f build/build.ninja ] && cmake --build build --target store-sim >/dev/null; then
+    sim="$PWD/build/store-sim"
+  fi
   CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_FUZZ=ON \
     -DMC_BUILD_BENCH=OFF -DMC_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DMC_WERROR="$MC_WERROR"
+    -DMC_WERROR="$MC_WERROR" -DMC_STORE_SIM="$sim"
 }
