@@ -30,4 +30,15 @@ inline Bytes bytes(const std::uint8_t* data, std::size_t size) {
 // Stops the process with a message: a finding of the target's own check.
 [[noreturn]] void fail(const std::string& what);
 
+// The targets of the one fuzz program (generated with it: every
+// fuzz/*Fuzzer.cpp, by its name), with their two functions; `initialize` is
+// null for a target that needs no setting up.
+struct Target {
+    const char* name;
+    int (*initialize)(int* argc, char*** argv);
+    int (*testOneInput)(const std::uint8_t* data, std::size_t size);
+};
+extern const Target kTargets[];
+extern const std::size_t kTargetCount;
+
 } // namespace fuzz
