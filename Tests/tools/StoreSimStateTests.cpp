@@ -300,4 +300,26 @@ TEST(StoreSimStatePart, RequestsToAPathAreThoseAloneInTheOrderReceived) {
     EXPECT_EQ(sim.requests().size(), 3u);
 }
 
+TEST(StoreSimStatePart, RepliesAreCompressedWithGzipWhereverTheClientAlsoTakesBrotli) {
+    StoreSim sim;
+    httplib::Client client("127.0.0.1", sim.port());
+    client.set_decompress(false);
+    const struct {
+        const char* accepted;
+        const char* encoding;
+    } cases[] = {
+        {"gzip, deflate, br", "gzip"},
+        {"br;q=1.0, gzip;q=0.5", "gzip"},
+        {"br", ""},
+        {"identity", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accepted);
+        const auto res = client.Get("/__sim/state", {{"Accept-Encoding", c.accepted}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding);
+    }
+}
+
 } // namespace

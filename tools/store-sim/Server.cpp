@@ -692,6 +692,26 @@ SimServer::SimServer(std::string fixturesDir, std::string stateFile)
     impl->http.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
         impl->handle(req, res, nullptr);
     });
+    // Replies are compressed with gzip, never brotli: the library prefers
+    // brotli where the client takes it (the app does), and brotli's
+    // compression took a twentieth of the order tests' time. The request is
+    // the library's own, made for this call, and only its header is changed.
+    impl->http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        auto& headers = const_cast<httplib::Request&>(req).headers;
+        for (auto it = headers.find("Accept-Encoding"); it != headers.end() && it->first == "Accept-Encoding"; ++it) {
+            std::string taken;
+            std::size_t from = 0;
+            while (from <= it->second.size()) {
+                const std::size_t comma = std::min(it->second.find(',', from), it->second.size());
+                std::string coding = it->second.substr(from, comma - from);
+                coding.erase(0, coding.find_first_not_of(' '));
+                if (coding.compare(0, 2, "br") != 0 && !coding.empty()) taken += (taken.empty() ? "" : ", ") + coding;
+                from = comma + 1;
+            }
+            it->second = taken;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Quick restarts on the same port (SO_REUSEADDR), but never two
     // simulators sharing one (httplib's default, SO_REUSEPORT, lets a second
     // one bind and take half the connections).
