@@ -424,30 +424,51 @@ const Json* storedEntry(const Json& record, const char* list, const char* field,
     return nullptr;
 }
 
+// A price of the stored record's list entry whose `field` is `value` (-1
+// without that entry).
+long storedPrice(const Json& record, const char* list, const char* field, const std::string& value,
+                 const char* price) {
+    const Json* entry = storedEntry(record, list, field, value);
+    return entry ? entry->value(price, -1L) : -1;
+}
+
+// 单独定价 through the pricing screen: the combination `options` at `fen`,
+// the other combinations as they are.
+void priceCombination(UIViewController& editor, const std::string& options, int fen) {
+    auto& vc = dishEditor(editor);
+    MCPricePropertyList prices;
+    for (const auto& p : vc.adapter()->currentPriceProperties().value_or(MCPricePropertyList{})) {
+        auto copy = std::make_shared<MCMerchantMenuDishPriceProperty>(*p);
+        if (copy->options == std::optional<std::string>(options)) copy->price = NSNumber(fen);
+        prices.push_back(copy);
+    }
+    vc.toPriceSettingVC();
+    settleScreens();
+    auto nav = vc.navigationController();
+    auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav ? nav->topViewController() : nullptr);
+    ASSERT_TRUE(pricing);
+    pricing->finishChooseHandler(*pricing, prices);
+    settleScreens();
+}
+
+// The side dish `name` at `fen`, the others as they are.
+void priceSideDish(UIViewController& editor, const std::string& name, int fen) {
+    auto& vc = dishEditor(editor);
+    MCMerchantMenuDishArray sides;
+    for (const auto& side : vc.adapter()->currentSubDishes()) {
+        auto copy = side->copy();
+        if (copy->dishName() == std::optional<std::string>(name)) copy->dishPrice = NSNumber(fen);
+        sides.push_back(copy);
+    }
+    vc.adapter()->setCurrentSubDishes(sides);
+}
+
 const std::vector<FieldChange>& fieldChanges() {
     static const std::vector<FieldChange> changes = {
         {"CombinationPrice", "沙茶面",
-         [](UIViewController& editor) {
-             // 单独定价: 大份|微辣 at 27, the other combinations as they are.
-             auto& vc = dishEditor(editor);
-             MCPricePropertyList prices;
-             for (const auto& p : vc.adapter()->currentPriceProperties().value_or(MCPricePropertyList{})) {
-                 auto copy = std::make_shared<MCMerchantMenuDishPriceProperty>(*p);
-                 if (copy->options == std::optional<std::string>("大份|微辣")) copy->price = NSNumber(2700);
-                 prices.push_back(copy);
-             }
-             vc.toPriceSettingVC();
-             settleScreens();
-             auto nav = vc.navigationController();
-             auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav ? nav->topViewController() : nullptr);
-             ASSERT_TRUE(pricing);
-             pricing->finishChooseHandler(*pricing, prices);
-             settleScreens();
-         },
-         [](const Json& stored) {
-             const Json* price = storedEntry(stored, "priceProps", "options", "大份|微辣");
-             return price && price->value("price", 0) == 2700;
-         }},
+         // 单独定价: 大份|微辣 at 27, the other combinations as they are.
+         [](UIViewController& editor) { priceCombination(editor, "大份|微辣", 2700); },
+         [](const Json& stored) { return storedPrice(stored, "priceProps", "options", "大份|微辣", "price") == 2700; }},
         {"Attribute", "沙茶面",
          [](UIViewController& editor) {
              // 规格 gets the option 特大, not offered: no combination changes.
@@ -464,21 +485,8 @@ const std::vector<FieldChange>& fieldChanges() {
              const Json* size = storedEntry(stored, "propsList", "name", "规格");
              return size && storedEntry(*size, "list", "optionName", "特大");
          }},
-        {"SideDish", "沙茶面",
-         [](UIViewController& editor) {
-             auto& vc = dishEditor(editor);
-             MCMerchantMenuDishArray sides;
-             for (const auto& side : vc.adapter()->currentSubDishes()) {
-                 auto copy = side->copy();
-                 if (copy->dishName() == std::optional<std::string>("加卤蛋")) copy->dishPrice = NSNumber(400);
-                 sides.push_back(copy);
-             }
-             vc.adapter()->setCurrentSubDishes(sides);
-         },
-         [](const Json& stored) {
-             const Json* egg = storedEntry(stored, "auxiliary", "dishName", "加卤蛋");
-             return egg && egg->value("dishPrice", 0) == 400;
-         }},
+        {"SideDish", "沙茶面", [](UIViewController& editor) { priceSideDish(editor, "加卤蛋", 400); },
+         [](const Json& stored) { return storedPrice(stored, "auxiliary", "dishName", "加卤蛋", "dishPrice") == 400; }},
         {"OptionNoLongerOffered", "沙茶面",
          [](UIViewController& editor) {
              // 辣度's 微辣 is no longer offered; the options and prices stay as they are.
@@ -493,43 +501,13 @@ const std::vector<FieldChange>& fieldChanges() {
              return mild && mild->value("isAvailable", false);
          }},
         {"CombinationPriceInFen", "沙茶面",
-         [](UIViewController& editor) {
-             // 小份|不辣 from 15.00 to 15.50: the same whole yuan.
-             auto& vc = dishEditor(editor);
-             MCPricePropertyList prices;
-             for (const auto& p : vc.adapter()->currentPriceProperties().value_or(MCPricePropertyList{})) {
-                 auto copy = std::make_shared<MCMerchantMenuDishPriceProperty>(*p);
-                 if (copy->options == std::optional<std::string>("小份|不辣")) copy->price = NSNumber(1550);
-                 prices.push_back(copy);
-             }
-             vc.toPriceSettingVC();
-             settleScreens();
-             auto nav = vc.navigationController();
-             auto pricing = std::dynamic_pointer_cast<MCDishAttrPricingVC>(nav ? nav->topViewController() : nullptr);
-             ASSERT_TRUE(pricing);
-             pricing->finishChooseHandler(*pricing, prices);
-             settleScreens();
-         },
-         [](const Json& stored) {
-             const Json* price = storedEntry(stored, "priceProps", "options", "小份|不辣");
-             return price && price->value("price", 0) == 1550;
-         }},
+         // 小份|不辣 from 15.00 to 15.50: the same whole yuan.
+         [](UIViewController& editor) { priceCombination(editor, "小份|不辣", 1550); },
+         [](const Json& stored) { return storedPrice(stored, "priceProps", "options", "小份|不辣", "price") == 1550; }},
         {"SideDishPriceInFen", "沙茶面",
-         [](UIViewController& editor) {
-             // 加卤蛋 from 3.00 to 3.50.
-             auto& vc = dishEditor(editor);
-             MCMerchantMenuDishArray sides;
-             for (const auto& side : vc.adapter()->currentSubDishes()) {
-                 auto copy = side->copy();
-                 if (copy->dishName() == std::optional<std::string>("加卤蛋")) copy->dishPrice = NSNumber(350);
-                 sides.push_back(copy);
-             }
-             vc.adapter()->setCurrentSubDishes(sides);
-         },
-         [](const Json& stored) {
-             const Json* egg = storedEntry(stored, "auxiliary", "dishName", "加卤蛋");
-             return egg && egg->value("dishPrice", 0) == 350;
-         }},
+         // 加卤蛋 from 3.00 to 3.50.
+         [](UIViewController& editor) { priceSideDish(editor, "加卤蛋", 350); },
+         [](const Json& stored) { return storedPrice(stored, "auxiliary", "dishName", "加卤蛋", "dishPrice") == 350; }},
         {"Picture", "沙茶面",
          [](UIViewController& editor) {
              UIImagePickerController picker;

@@ -1354,12 +1354,74 @@ static std::shared_ptr<MCPlaceOrderSuccessVC> foundPageOn(UINavigationController
     return page && page->foundByCheck ? page : nullptr;
 }
 
+class FoundOrderPageTest : public CartSubmitOutcomeTest {
+protected:
+    // 提交订单 whose answer never comes while the server makes the order; the
+    // person stops waiting and the check finds the order at once: its page
+    // is sliding in (`page`), its read of its order held when `holdRead`.
+    void stopWaitingForALostOrder(std::size_t before, bool holdRead, std::weak_ptr<MCPlaceOrderSuccessVC>& page) {
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        if (holdRead) sim->overridePath(kDetailPath, {{"delayMs", 600000}, {"times", 1}});
+        auto hud = ProgressHud::HUDForView(*window);
+        ASSERT_TRUE(hud && hud->actionButton());
+        uitest::tap(*hud->actionButton());
+        ASSERT_TRUE(testenv::runUntil([&] { return foundPageOn(*nav) != nullptr; }));
+        page = foundPageOn(*nav);
+        auto kq = std::dynamic_pointer_cast<KQNavigationController>(nav);
+        ASSERT_TRUE(kq && kq->isPushing());
+    }
+
+    // The page left unseen: the order is named again where the person is,
+    // kept, and the desk's next 提交订单 checks first and sends nothing,
+    // until the page named again is seen.
+    void expectNamedAgainUntilSeen(std::size_t before, const std::shared_ptr<MCPlaceOrderSuccessVC>& left) {
+        const Json made = deskOrders().back();
+        auto again = foundPageOn(*nav);
+        ASSERT_TRUE(again) << nav->topViewController()->className();
+        EXPECT_NE(again, left);
+        EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
+        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+        EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
+
+        ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        if (auto cart = top<MCDishAddedConfrimVC>()) {
+            uitest::tap(*cart->submitBtn());
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+        }
+        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "nothing sent again";
+        EXPECT_EQ(deskOrders().size(), before + 1);
+        EXPECT_FALSE(hudShown(kFailed));
+
+        // Seen at last: settled.
+        ASSERT_TRUE(again->orderInfo);
+        uitest::tap(*again->skipPrintBtn());
+        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    }
+
+    void endCase() {
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kSubmitPath);
+        sim->clearOverride(kDetailPath);
+    }
+};
+
 // 提交订单 whose answer never comes while the server makes the order; the
 // person stops waiting, and the check finds the order at once. The page
 // slides in under the person's back tap (during its slide, or right after it
 // while it still loads its order): popped unseen, the order is named again
 // where the person is, and the desk's next 提交订单 sends nothing.
-TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAndTheNextSubmitSendsNothing) {
+TEST_F(FoundOrderPageTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAndTheNextSubmitSendsNothing) {
     struct Case {
         const char* name;
         double before; // seconds from the push to the back tap
@@ -1371,20 +1433,9 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAn
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
         const auto before = deskOrders().size();
-        ASSERT_NO_FATAL_FAILURE(openNewOrder());
-        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
-        uitest::tap(*confirm->submitBtn());
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
-        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
         // The page's read of its order is held: it cannot fill.
-        sim->overridePath(kDetailPath, {{"delayMs", 600000}, {"times", 1}});
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        uitest::tap(*hud->actionButton());
-        ASSERT_TRUE(testenv::runUntil([&] { return foundPageOn(*nav) != nullptr; }));
-        std::weak_ptr<MCPlaceOrderSuccessVC> first = foundPageOn(*nav);
-        ASSERT_TRUE(kq->isPushing());
+        std::weak_ptr<MCPlaceOrderSuccessVC> first;
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForALostOrder(before, true, first));
         testenv::advance(c.before);
         // (The harness's window takes no touch while a slide runs: the
         // button's own action stands for a tap then.)
@@ -1402,36 +1453,8 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAn
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 
         // Named again where the person is now (the root), as at a start.
-        const Json made = deskOrders().back();
-        auto again = foundPageOn(*nav);
-        ASSERT_TRUE(again) << nav->topViewController()->className();
-        EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
-        EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
-
-        // The desk's next 提交订单 checks first and sends nothing.
-        ASSERT_NO_FATAL_FAILURE(openNewOrder());
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        testenv::advance(1);
-        if (auto cart = top<MCDishAddedConfrimVC>()) {
-            uitest::tap(*cart->submitBtn());
-            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-            testenv::advance(1);
-        }
-        EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "nothing sent again";
-        EXPECT_EQ(deskOrders().size(), before + 1);
-        EXPECT_FALSE(hudShown(kFailed));
-
-        // Seen at last: settled.
-        ASSERT_TRUE(again->orderInfo);
-        uitest::tap(*again->skipPrintBtn());
-        EXPECT_TRUE(MCPendingCartSubmits::all().empty());
-        nav->popToViewController(rootVC, false);
-        menu.reset();
-        confirm.reset();
-        testenv::runUntilIdle();
-        sim->clearOverride(kSubmitPath);
-        sim->clearOverride(kDetailPath);
+        ASSERT_NO_FATAL_FAILURE(expectNamedAgainUntilSeen(before, first.lock()));
+        endCase();
     }
 }
 
@@ -1440,7 +1463,7 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPagePoppedBeforeItFilledIsNamedAgainAn
 // view for a while after its slide (MCPlaceOrderSuccessVC::kSeenAfterSeconds):
 // sooner, the order is named again where the person is and the desk's next
 // 提交订单 sends nothing; later, it is settled and named no more.
-TEST_F(CartSubmitOutcomeTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAgain) {
+TEST_F(FoundOrderPageTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAgain) {
     struct Case {
         const char* name;
         bool fillsAfterSlide; // its read answers after the slide (else during it)
@@ -1462,19 +1485,8 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAga
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
         const auto before = deskOrders().size();
-        ASSERT_NO_FATAL_FAILURE(openNewOrder());
-        sim->overridePath(kSubmitPath, {{"loseReply", "timeout"}, {"times", 1}});
-        uitest::tap(*confirm->submitBtn());
-        ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
-        ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        if (c.fillsAfterSlide) sim->overridePath(kDetailPath, {{"delayMs", 600000}, {"times", 1}});
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        uitest::tap(*hud->actionButton());
-        ASSERT_TRUE(testenv::runUntil([&] { return foundPageOn(*nav) != nullptr; }));
-        std::weak_ptr<MCPlaceOrderSuccessVC> first = foundPageOn(*nav);
-        ASSERT_TRUE(kq->isPushing());
+        std::weak_ptr<MCPlaceOrderSuccessVC> first;
+        ASSERT_NO_FATAL_FAILURE(stopWaitingForALostOrder(before, c.fillsAfterSlide, first));
         if (c.fillsAfterSlide) {
             testenv::advance(1);
             ASSERT_FALSE(MC_REQUIRE(first.lock())->orderInfo);
@@ -1512,37 +1524,9 @@ TEST_F(CartSubmitOutcomeTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAga
             EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "seen: settled";
         } else {
             // Named again where the person is.
-            auto again = foundPageOn(*nav);
-            ASSERT_TRUE(again) << nav->topViewController()->className();
-            EXPECT_NE(again, first.lock());
-            EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
-            EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
-            EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
-
-            // The desk's next 提交订单 checks first and sends nothing.
-            ASSERT_NO_FATAL_FAILURE(openNewOrder());
-            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-            testenv::advance(1);
-            if (auto cart = top<MCDishAddedConfrimVC>()) {
-                uitest::tap(*cart->submitBtn());
-                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-                testenv::advance(1);
-            }
-            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "nothing sent again";
-            EXPECT_EQ(deskOrders().size(), before + 1);
-            EXPECT_FALSE(hudShown(kFailed));
-
-            // Seen at last: settled.
-            ASSERT_TRUE(again->orderInfo);
-            uitest::tap(*again->skipPrintBtn());
-            EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+            ASSERT_NO_FATAL_FAILURE(expectNamedAgainUntilSeen(before, first.lock()));
         }
-        nav->popToViewController(rootVC, false);
-        menu.reset();
-        confirm.reset();
-        testenv::runUntilIdle();
-        sim->clearOverride(kSubmitPath);
-        sim->clearOverride(kDetailPath);
+        endCase();
     }
 }
 // The person stops waiting for 提交订单 (made by the server, never answered)

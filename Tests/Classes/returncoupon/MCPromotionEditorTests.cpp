@@ -258,6 +258,27 @@ protected:
         EXPECT_NEAR(f.size.height, h, 1e-6);
     }
 
+    // 保存 with the publication held by the server, then 不再等待: nothing
+    // is known of it.
+    void publishHeldAndStopWaiting() {
+        sim->clearRequests();
+        sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*rightButton());
+        ASSERT_TRUE(testenv::runUntil([] {
+            testenv::runUntilIdle();
+            return sim->requestsTo(kPublishPath).size() == 1u;
+        }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+        unknownoutcome::settle();
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    }
+    static void passReview() {
+        httplib::Client control("127.0.0.1", sim->port());
+        const auto reviewed =
+            control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(), "application/json");
+        ASSERT_TRUE(reviewed && reviewed->status == 200);
+    }
+
     std::shared_ptr<PageTestPictures> pictures;
     std::function<void(const std::optional<std::string>&)> pickAnswer;
     std::mutex encodingsMutex; // pictures are compressed off the main thread
@@ -602,26 +623,14 @@ TEST_F(EditorTest, APageSavedLateIsFoundBeforeTheNextSaveWhichSendsOnlyACorrecti
         ProgressHud::resetLogForTesting();
         open("preview");
         addPictureBlock(100, 100);
-        sim->clearRequests();
-        sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
-        uitest::tap(*rightButton());
-        ASSERT_TRUE(testenv::runUntil([] {
-            testenv::runUntilIdle();
-            return sim->requestsTo(kPublishPath).size() == 1u;
-        }));
-        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-        unknownoutcome::settle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        ASSERT_NO_FATAL_FAILURE(publishHeldAndStopWaiting());
         ASSERT_EQ(nav->topViewController(), editor);
         sim->release(); // the server stores the page now
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
 
         if (corrected) {
             // The review of the late page ends, so the next one is taken.
-            httplib::Client control("127.0.0.1", sim->port());
-            const auto reviewed = control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(),
-                                               "application/json");
-            ASSERT_TRUE(reviewed && reviewed->status == 200);
+            ASSERT_NO_FATAL_FAILURE(passReview());
             ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
             write("到店有礼", std::string(kRule), "0");
         }
@@ -665,16 +674,7 @@ TEST_F(EditorTest, APublicationLeftAfterAStoppedWaitIsFoundByAnEditorOpenedAfres
     open("preview");
     ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
     write("到店有礼", std::string(kRule), "0");
-    sim->clearRequests();
-    sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
-    uitest::tap(*rightButton());
-    ASSERT_TRUE(testenv::runUntil([] {
-        testenv::runUntilIdle();
-        return sim->requestsTo(kPublishPath).size() == 1u;
-    }));
-    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-    unknownoutcome::settle();
-    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    ASSERT_NO_FATAL_FAILURE(publishHeldAndStopWaiting());
     nav->popViewControllerAnimated(false); // the editor left
     testenv::runUntilIdle();
 
@@ -700,16 +700,7 @@ TEST_F(EditorTest, AnEditorOpenedAfreshKeepsALatePublicationsRuleAndSendsItsOwnB
     open("preview");
     ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
     write("到店有礼", std::string(kRule), "0");
-    sim->clearRequests();
-    sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
-    uitest::tap(*rightButton());
-    ASSERT_TRUE(testenv::runUntil([] {
-        testenv::runUntilIdle();
-        return sim->requestsTo(kPublishPath).size() == 1u;
-    }));
-    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-    unknownoutcome::settle();
-    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+    ASSERT_NO_FATAL_FAILURE(publishHeldAndStopWaiting());
     nav->popViewControllerAnimated(false); // the editor left
     testenv::runUntilIdle();
 
@@ -719,10 +710,7 @@ TEST_F(EditorTest, AnEditorOpenedAfreshKeepsALatePublicationsRuleAndSendsItsOwnB
     sim->release(); // the server stores the page now
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     // The review of the late page ends, so the next one is taken.
-    httplib::Client control("127.0.0.1", sim->port());
-    const auto reviewed =
-        control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(), "application/json");
-    ASSERT_TRUE(reviewed && reviewed->status == 200);
+    ASSERT_NO_FATAL_FAILURE(passReview());
     addTextBlock("周末加送饮品");
     save();
     testenv::advance(MCChangeOutcome::kMessageSeconds);
@@ -771,16 +759,7 @@ TEST_F(EditorTest, ThePreviewsPublicationChecksTheEditorsLostOneFirst) {
         open("preview");
         ASSERT_EQ(uitest::tap(*editor->ruleTextView()), editor->ruleTextView());
         write("到店有礼", std::string(kRule), "0");
-        sim->clearRequests();
-        sim->overridePath(kPublishPath, {{"delayMs", 600000}, {"times", 1}});
-        uitest::tap(*rightButton());
-        ASSERT_TRUE(testenv::runUntil([] {
-            testenv::runUntilIdle();
-            return sim->requestsTo(kPublishPath).size() == 1u;
-        }));
-        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-        unknownoutcome::settle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
+        ASSERT_NO_FATAL_FAILURE(publishHeldAndStopWaiting());
         const Json sent = lastParams(kPublishPath);
         nav->popViewControllerAnimated(false); // the editor left
         editor.reset();
@@ -789,10 +768,7 @@ TEST_F(EditorTest, ThePreviewsPublicationChecksTheEditorsLostOneFirst) {
             sim->release(); // the server stores the page now
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             // The review of the late page ends, so the next one is taken.
-            httplib::Client control("127.0.0.1", sim->port());
-            const auto reviewed = control.Post("/__sim/review-page", Json{{"entId", "E1001"}, {"pass", true}}.dump(),
-                                               "application/json");
-            ASSERT_TRUE(reviewed && reviewed->status == 200);
+            ASSERT_NO_FATAL_FAILURE(passReview());
         }
 
         // The first set-up's preview of a page, as the editor's 下一步 opens it.
