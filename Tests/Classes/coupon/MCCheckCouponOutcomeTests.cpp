@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Tests/Classes/coupon/CheckCouponFlowFixture.h"
 #include "Tests/support/Require.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 #include <tuple>
@@ -225,8 +226,7 @@ TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
     sim->overridePath(kVerifyPath, {{"delayMs", 600000}, {"times", 1}});
     uitest::tap(*plain->confirmBtn());
     ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
-    testenv::advance(MCChangeOutcome::kWayOutSeconds);
-    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
     EXPECT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
@@ -290,8 +290,7 @@ TEST_F(CheckCouponOutcomeTest, AVerificationBelongsToItsCouponsNotToItsDesk) {
     sim->overridePath(kVerifyPath, {{"delayMs", 600000}, {"times", 1}});
     uitest::tap(*desk->confirmBtn());
     ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kVerifyPath).empty(); }));
-    testenv::advance(MCChangeOutcome::kWayOutSeconds);
-    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
     ASSERT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive));

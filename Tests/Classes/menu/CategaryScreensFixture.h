@@ -5,16 +5,25 @@
 // of other work they open (the dish editors and the set-meal list), which
 // record what they were handed.
 
+#include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCCategaryManagerDetailVC.h"
 #include "Classes/menu/MCCategaryManagerVC.h"
 #include "Classes/menu/MCDishEditorRoute.h"
+#include "Classes/menu/MCDishUnitCell.h"
+#include "Classes/menu/MCDishUnitVC.h"
+#include "Classes/menu/MCMCSoldOutDishTipCell.h"
+#include "Classes/menu/MCQuerySetMeal.h"
+#include "Classes/menu/MCSetMealVC.h"
+#include "Classes/menu/MCSoldOutDishVC.h"
 #include "Classes/menu/MCSelectDishDetailVC.h"
 #include "Classes/menu/MCSelectDishVC.h"
 #include "Classes/menu/MCShelveDishVC.h"
 #include "Classes/menu/MCSpecialDishesVC.h"
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Tests/Classes/menu/DishGroupScreenFixture.h"
+#include "Tests/support/SendPermitForTesting.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +140,18 @@ protected:
         if (HasFatalFailure()) return;
         confirmSelection();
     }
+    // On the off-sale list on top: its batch selection, a dish of a group
+    // ticked and confirmed, the review's off-sale question open.
+    void askToTakeOffSaleInTheSelection(const std::string& groupName, const std::string& dishId) {
+        serveBackOfficeMenuForSelection();
+        tapRightButton();
+        testenv::advance(1);
+        settle();
+        tickAndConfirmInSelection(groupName, dishId);
+        if (HasFatalFailure()) return;
+        auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
+        ASSERT_TRUE(review && review->openAlert()) << "the off-sale question";
+    }
     // On the batch selection on top: ticks a dish of a group in the grid.
     void tickInSelection(const std::string& groupName, const std::string& dishId) {
         auto select = std::dynamic_pointer_cast<MCSelectDishVC>(nav->topViewController());
@@ -189,6 +210,76 @@ protected:
     static std::vector<std::string> ids(const Json& array) {
         std::vector<std::string> out;
         for (const auto& id : array) out.push_back(id.get<std::string>());
+        return out;
+    }
+    // An empty group added through the manager, as another device would.
+    static void addEmptyGroup(const std::string& name) {
+        std::optional<MCDishManager::Code> added;
+        MCAddDishGroupParam param;
+        param.entId = "E1001";
+        param.groupName = name;
+        manager()->addDishGroup(MCSendPermitForTesting::permit(), param, [&](const MCDishManager::Code& code) { added = code; });
+        ASSERT_TRUE(arrived(added));
+    }
+
+    // ---- the menu's list screens ----
+    template <class VC>
+    std::shared_ptr<VC> openFromStoryboard(const std::string& id) {
+        auto vc = std::dynamic_pointer_cast<VC>(UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier(id));
+        EXPECT_TRUE(vc) << id;
+        if (vc) {
+            push(vc);
+            vc->view()->layoutIfNeeded();
+        }
+        return vc;
+    }
+    // How many HUDs said the text.
+    static long countOf(const std::string& text) {
+        const auto texts = uitest::hudTexts();
+        return std::count(texts.begin(), texts.end(), text);
+    }
+    // The dish as the server holds it (an empty object when it has none).
+    static Json dish(const std::string& id) {
+        const Json menu = menuState();
+        if (menu.is_object() && menu.contains("dishes"))
+            for (const auto& d : menu["dishes"])
+                if (d.value("dishId", "") == id) return d;
+        return Json::object();
+    }
+    static bool unitNamed(const std::string& name) {
+        const Json menu = menuState();
+        if (menu.is_object() && menu.contains("units"))
+            for (const auto& u : menu["units"])
+                if (u.value("dishUnitName", "") == name) return true;
+        return false;
+    }
+    static std::vector<std::string> unitRows(MCDishUnitVC& vc) {
+        std::vector<std::string> out;
+        auto table = vc.tableView();
+        for (NSInteger i = 0; table && i < table->numberOfRowsInSection(0); ++i)
+            if (auto c = std::dynamic_pointer_cast<MCDishUnitCell>(table->cellForRowAtIndexPath(NSIndexPath{0, i})))
+                out.push_back(c->dishUnitLabel()->text().value_or(""));
+        return out;
+    }
+    static std::vector<std::string> soldOutRows(MCSoldOutDishVC& vc) {
+        vc.view()->layoutIfNeeded();
+        vc.dishList()->layoutIfNeeded();
+        std::vector<std::string> out;
+        for (NSInteger r = 0; r < vc.dishList()->numberOfRowsInSection(0); ++r) {
+            auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
+                vc.dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+            out.push_back(cell ? cell->disheName()->textValue() : "?");
+        }
+        return out;
+    }
+    static std::vector<std::string> shelvedRows(const MCShelveDishVC& vc) {
+        std::vector<std::string> out;
+        for (const auto& d : vc.dataSource()) out.push_back(d->dishId.value_or("?"));
+        return out;
+    }
+    static std::vector<std::string> setMealNames(const MCSetMealVC::Models& list) {
+        std::vector<std::string> out;
+        for (const auto& m : list) out.push_back(m->dishName.value_or(""));
         return out;
     }
 };

@@ -5,7 +5,6 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
-#include "Classes/menu/MCAddDishGroupParam.h"
 #include "Classes/menu/MCChangeDishGroupParam.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/menu/MCDishCategoryGroupInfoChooseVC.h"
@@ -465,12 +464,8 @@ TEST_F(MCCategaryManagerVCTest, ALostDeletionIsLookedUpInTheGroupList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = "空类别" + std::to_string(++round);
-        std::optional<MCDishManager::Code> added;
-        MCAddDishGroupParam param;
-        param.entId = "E1001";
-        param.groupName = name;
-        manager()->addDishGroup(MCSendPermitForTesting::permit(), param, [&](const MCDishManager::Code& code) { added = code; });
-        ASSERT_TRUE(arrived(added));
+        addEmptyGroup(name);
+        ASSERT_FALSE(HasFatalFailure());
         ProgressHud::resetLogForTesting();
         sim->clearRequests();
         open();

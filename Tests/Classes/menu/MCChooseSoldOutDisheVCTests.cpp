@@ -11,6 +11,7 @@
 #include "Classes/menu/MCSureChooseDishe.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
+#include "Tests/support/WayOut.h"
 
 namespace {
 
@@ -329,11 +330,7 @@ TEST_F(MCChooseSoldOutDisheVCTest, ALostSellOutIsLookedUpAndACorrectedChoiceIsSe
             sim->overridePath(kSoldOutPath, {{"delayMs", 600000}, {"times", 1}});
             uitest::tap(*sure->sureChoose());
             ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the sell-out";
-            testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
-            auto hud = ProgressHud::HUDForView(*window);
-            ASSERT_TRUE(hud && hud->actionButton());
-            EXPECT_EQ(hud->actionButton()->titleForState(UIControlStateNormal), MCChangeOutcome::kStop);
-            uitest::tap(*hud->actionButton());
+            ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
             settle();
             EXPECT_EQ(said(MCChangeOutcome::kNotFound), 1);
             sim->release();
@@ -383,10 +380,7 @@ TEST_F(MCChooseSoldOutDisheVCTest, ASellOutLeftAfterAStoppedWaitIsLookedUpByTheN
     sim->overridePath(kSoldOutPath, {{"delayMs", 600000}, {"times", 1}});
     uitest::tap(*sure->sureChoose());
     ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the sell-out";
-    testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
-    auto hud = ProgressHud::HUDForView(*window);
-    ASSERT_TRUE(hud && hud->actionButton());
-    uitest::tap(*hud->actionButton());
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     settle();
     EXPECT_EQ(soldOut("M014"), "0");
     nav->popToRootViewControllerAnimated(false);

@@ -65,71 +65,10 @@ protected:
         CategaryScreensTest::SetUp();
         MCSoldOutDishVC::registerStoryboard();
     }
-    template <class VC>
-    std::shared_ptr<VC> openFromStoryboard(const std::string& id) {
-        auto vc = std::dynamic_pointer_cast<VC>(UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier(id));
-        EXPECT_TRUE(vc) << id;
-        if (vc) {
-            push(vc);
-            vc->view()->layoutIfNeeded();
-        }
-        return vc;
-    }
-    static long countOf(const std::string& text) {
-        const auto texts = uitest::hudTexts();
-        return std::count(texts.begin(), texts.end(), text);
-    }
-    static Json dish(const std::string& id) {
-        const Json menu = menuState();
-        for (const auto& d : menu["dishes"])
-            if (d.value("dishId", "") == id) return d;
-        return Json();
-    }
-    static bool unitNamed(const std::string& name) {
-        const Json menu = menuState();
-        for (const auto& u : menu["units"])
-            if (u.value("dishUnitName", "") == name) return true;
-        return false;
-    }
-    static Names unitRows(MCDishUnitVC& vc) {
-        Names out;
-        auto table = vc.tableView();
-        for (NSInteger i = 0; table && i < table->numberOfRowsInSection(0); ++i)
-            if (auto c = std::dynamic_pointer_cast<MCDishUnitCell>(table->cellForRowAtIndexPath(NSIndexPath{0, i})))
-                out.push_back(c->dishUnitLabel()->text().value_or(""));
-        return out;
-    }
-    static Names soldOutRows(MCSoldOutDishVC& vc) {
-        vc.view()->layoutIfNeeded();
-        vc.dishList()->layoutIfNeeded();
-        Names out;
-        for (NSInteger r = 0; r < vc.dishList()->numberOfRowsInSection(0); ++r) {
-            auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
-                vc.dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
-            out.push_back(cell ? cell->disheName()->textValue() : "?");
-        }
-        return out;
-    }
     static bool soldOut(const std::string& id) { return dish(id).value("isSoldOut", "") == "1"; }
-    static Names shelvedRows(MCShelveDishVC& vc) {
-        Names out;
-        for (const auto& d : vc.dataSource()) out.push_back(d->dishId.value_or("?"));
-        return out;
-    }
-    void tapRightBarButton() {
-        const auto& views = nav->navigationBar()->rightViews();
-        ASSERT_FALSE(views.empty());
-        uitest::tap(*views.front());
-        testenv::runUntilIdle();
-    }
 
     std::shared_ptr<MCSelectDishDetailVC> review() const {
         return std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
-    }
-    static Names setMealNames(const MCSetMealVC::Models& list) {
-        Names out;
-        for (const auto& m : list) out.push_back(m->dishName.value_or(""));
-        return out;
     }
     // A button of the first set meal of a section (0: on sale, 1: off sale).
     void tapSetMealButton(NSInteger section, NSInteger type) {
@@ -154,7 +93,7 @@ protected:
                            ASSERT_TRUE(editor);
                            uitest::typeText(*editor->editor()->textField(), "碟");
                        },
-                       [this] { tapRightBarButton(); }, [] { return unitNamed("碟"); },
+                       [this] { tapRightButton(); }, [] { return unitNamed("碟"); },
                        [this] {
                            EXPECT_EQ(nav->topViewController(), units) << "the editor has gone";
                            const Names rows = unitRows(*units);
@@ -202,7 +141,7 @@ protected:
         out.push_back({"every off-sale dish deleted", "/order/deleteDish.action",
                        [this] { shelved = openFromStoryboard<MCShelveDishVC>("MCShelveDishVC"); },
                        [this] { tapHeaderButton(*shelved->tableView(), "全部删除"); },
-                       [] { return dish("M011").is_null() && dish("M016").is_null() && dish("M023").is_null(); },
+                       [] { return dish("M011").empty() && dish("M016").empty() && dish("M023").empty(); },
                        [this] {
                            EXPECT_TRUE(shelvedRows(*shelved).empty());
                            EXPECT_TRUE(shelved->tableView()->isHidden());
@@ -241,12 +180,7 @@ protected:
         out.push_back({"a dish taken off sale in the batch selection", "/dishManage/dishOffSell.action",
                        [this] {
                            shelved = openFromStoryboard<MCShelveDishVC>("MCShelveDishVC");
-                           serveBackOfficeMenuForSelection();
-                           tapRightButton();
-                           testenv::advance(1);
-                           settle();
-                           tickAndConfirmInSelection("凉菜", "M014");
-                           ASSERT_TRUE(review() && review()->openAlert()) << "the off-sale question";
+                           askToTakeOffSaleInTheSelection("凉菜", "M014");
                        },
                        [this] {
                            ASSERT_TRUE(review() && review()->openAlert());
@@ -358,7 +292,7 @@ protected:
                            ASSERT_EQ(setMealNames(setMeals->AvaUnQuerySetMeal()), Names{"双人闽南套餐"});
                        },
                        [this] { tapSetMealButton(1, MCSetMealCell::kDelete); },
-                       [] { return dish("M036").is_null(); },
+                       [] { return dish("M036").empty(); },
                        [this] { EXPECT_TRUE(setMeals->AvaUnQuerySetMeal().empty()); },
                        [this] { EXPECT_EQ(setMealNames(setMeals->AvaUnQuerySetMeal()), Names{"双人闽南套餐"}); }, ""});
         // The group order: 汤品饮品 moved to the top in the sort mode.

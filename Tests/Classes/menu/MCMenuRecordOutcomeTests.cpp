@@ -15,6 +15,7 @@
 #include "Classes/menu/MCSetMealVC.h"
 #include "Classes/menu/MCSoldOutDishVC.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 #include <functional>
@@ -48,53 +49,16 @@ protected:
         MCSoldOutDishVC::registerStoryboard();
     }
 
-    template <class VC>
-    std::shared_ptr<VC> openFromStoryboard(const std::string& id) {
-        auto vc = std::dynamic_pointer_cast<VC>(UIStoryboard::storyboardWithName("dish")->instantiateViewControllerWithIdentifier(id));
-        EXPECT_TRUE(vc) << id;
-        if (vc) {
-            push(vc);
-            vc->view()->layoutIfNeeded();
-        }
-        return vc;
-    }
-    // The dish as the server holds it (an empty object when it has none).
-    static Json dish(const std::string& id) {
-        const Json menu = menuState();
-        if (menu.is_object() && menu.contains("dishes"))
-            for (const auto& d : menu["dishes"])
-                if (d.value("dishId", "") == id) return d;
-        return Json::object();
-    }
-    static bool unitNamed(const std::string& name) {
-        const Json menu = menuState();
-        if (menu.is_object() && menu.contains("units"))
-            for (const auto& u : menu["units"])
-                if (u.value("dishUnitName", "") == name) return true;
-        return false;
-    }
     static bool groupListed(const std::string& name) {
         const auto names = serverGroupNames();
         return std::find(names.begin(), names.end(), name) != names.end();
-    }
-    static long countOf(const std::string& text) {
-        const auto texts = uitest::hudTexts();
-        return std::count(texts.begin(), texts.end(), text);
     }
 
     // ---- the screens ----
     void openUnits() {
         units = std::make_shared<MCDishUnitVC>();
         push(units);
-        ASSERT_EQ(unitRows().at(1), "例");
-    }
-    Names unitRows() {
-        Names out;
-        auto table = units->tableView();
-        for (NSInteger i = 0; table && i < table->numberOfRowsInSection(0); ++i)
-            if (auto c = std::dynamic_pointer_cast<MCDishUnitCell>(table->cellForRowAtIndexPath(NSIndexPath{0, i})))
-                out.push_back(c->dishUnitLabel()->text().value_or(""));
-        return out;
+        ASSERT_EQ(unitRows(*units).at(1), "例");
     }
     void deleteSecondUnit() {
         auto cell = std::dynamic_pointer_cast<MCDishUnitCell>(units->tableView()->cellForRowAtIndexPath(NSIndexPath{0, 1}));
@@ -103,32 +67,16 @@ protected:
         testenv::runUntilIdle();
     }
 
-    Names shelvedRows() const {
-        Names out;
-        for (const auto& d : shelved->dataSource()) out.push_back(d->dishId.value_or("?"));
-        return out;
-    }
     void tapSaleOnSecondShelvedRow() {
-        ASSERT_EQ(shelvedRows().at(1), "M016");
+        ASSERT_EQ(shelvedRows(*shelved).at(1), "M016");
         auto cell = cellAt<MCShelveDishCell>(*shelved->tableView(), 1);
         ASSERT_TRUE(cell);
         uitest::tap(*cell->saleBtn());
         testenv::runUntilIdle();
     }
 
-    Names soldOutRows() {
-        soldOutList->view()->layoutIfNeeded();
-        soldOutList->dishList()->layoutIfNeeded();
-        Names out;
-        for (NSInteger r = 0; r < soldOutList->dishList()->numberOfRowsInSection(0); ++r) {
-            auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
-                soldOutList->dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
-            out.push_back(cell ? cell->disheName()->textValue() : "?");
-        }
-        return out;
-    }
     void recoverSecondSoldOutRow() {
-        ASSERT_EQ(soldOutRows().at(1), "清蒸石斑");
+        ASSERT_EQ(soldOutRows(*soldOutList).at(1), "清蒸石斑");
         auto cell = std::dynamic_pointer_cast<MCMCSoldOutDishTipCell>(
             soldOutList->dishList()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
         ASSERT_TRUE(cell);
@@ -136,11 +84,6 @@ protected:
         testenv::runUntilIdle();
     }
 
-    static Names setMealNames(const MCSetMealVC::Models& list) {
-        Names out;
-        for (const auto& m : list) out.push_back(m->dishName.value_or(""));
-        return out;
-    }
     void openSetMeals() {
         setMeals = std::make_shared<MCSetMealVC>();
         push(setMeals);
@@ -170,14 +113,6 @@ protected:
         uitest::tap(*cell->deleteBtn());
         testenv::runUntilIdle();
     }
-    static void addEmptyGroup(const std::string& name) {
-        std::optional<MCDishManager::Code> added;
-        MCAddDishGroupParam param;
-        param.entId = "E1001";
-        param.groupName = name;
-        manager()->addDishGroup(MCSendPermitForTesting::permit(), param, [&](const MCDishManager::Code& code) { added = code; });
-        ASSERT_TRUE(arrived(added));
-    }
 
     // 凉菜's dishes, its edit mode, the off-sale question of 拍黄瓜 (M014) open.
     void askToTakeM014OffSaleInItsGroup() {
@@ -204,13 +139,7 @@ protected:
     // review's off-sale question open.
     void askToTakeM014OffSaleInTheSelection() {
         shelved = openFromStoryboard<MCShelveDishVC>("MCShelveDishVC");
-        serveBackOfficeMenuForSelection();
-        tapRightButton();
-        testenv::advance(1);
-        settle();
-        tickAndConfirmInSelection("凉菜", "M014");
-        auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
-        ASSERT_TRUE(review && review->openAlert()) << "the off-sale question";
+        askToTakeOffSaleInTheSelection("凉菜", "M014");
     }
     void answerTheQuestion(MCAlertView* alert) {
         ASSERT_TRUE(alert);
@@ -227,7 +156,7 @@ protected:
                        [this] { shelved = openFromStoryboard<MCShelveDishVC>("MCShelveDishVC"); },
                        [this] { tapSaleOnSecondShelvedRow(); },
                        [] { return dish("M016").value("isSale", "") == "1"; },
-                       [this] { EXPECT_EQ(shelvedRows(), (Names{"M011", "M023"})); }, "上架成功!"});
+                       [this] { EXPECT_EQ(shelvedRows(*shelved), (Names{"M011", "M023"})); }, "上架成功!"});
         // A dish: 清蒸石斑 (M010) recovered from the sold-out list, the list opened again.
         out.push_back({"a sold-out dish recovered", "/helpdesk/dishManage/recoverSoldOutDishes.action",
                        [this] { soldOutList = openFromStoryboard<MCSoldOutDishVC>("MCSoldOutDishVC"); },
@@ -235,7 +164,7 @@ protected:
                        [this] { soldOutList = openFromStoryboard<MCSoldOutDishVC>("MCSoldOutDishVC"); },
                        [this] { recoverSecondSoldOutRow(); },
                        [] { return dish("M010").value("isSoldOut", "") != "1"; },
-                       [this] { EXPECT_EQ(soldOutRows(), (Names{"红烧肉", "紫菜蛋汤"})); }, ""});
+                       [this] { EXPECT_EQ(soldOutRows(*soldOutList), (Names{"红烧肉", "紫菜蛋汤"})); }, ""});
         // A set meal: 双人闽南套餐 (M036) taken off sale, the set meals opened again.
         out.push_back({"a set meal taken off sale", "/dishManage/dishOffSell.action",
                        [this] { openSetMeals(); },
@@ -258,7 +187,7 @@ protected:
                        [] { return dish("M014").value("isSale", "") == "0"; },
                        [this] {
                            EXPECT_EQ(nav->topViewController(), shelved) << "back on the off-sale list";
-                           EXPECT_EQ(shelvedRows(), (Names{"M011", "M014", "M016", "M023"}));
+                           EXPECT_EQ(shelvedRows(*shelved), (Names{"M011", "M014", "M016", "M023"}));
                        },
                        "下架成功!",
                        [this] {
@@ -290,7 +219,7 @@ protected:
                        [this] { deleteSecondUnit(); },
                        [] { return !unitNamed("例"); },
                        [this] {
-                           const Names rows = unitRows();
+                           const Names rows = unitRows(*units);
                            EXPECT_EQ(std::find(rows.begin(), rows.end(), "例"), rows.end());
                        },
                        ""});
@@ -319,11 +248,7 @@ TEST_F(MCMenuRecordOutcomeTest, AChangeLeftAfterAStoppedWaitIsCheckedByTheNextSc
         ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the change";
 
         // 不再等待: the check does not find it yet.
-        testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        ASSERT_EQ(hud->actionButton()->titleForState(UIControlStateNormal), MCChangeOutcome::kStop);
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         settle();
         EXPECT_FALSE(change.made());
         EXPECT_EQ(countOf(MCChangeOutcome::kNotFound), 1);

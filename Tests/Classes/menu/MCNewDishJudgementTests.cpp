@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 #include <string>
@@ -143,11 +144,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         sim->overridePath(kAdd, {{"delayMs", 600000}, {"returnCode", "00"}, {"times", 1}});
         tapRightBarButton();
         ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kAdd).size() == 1; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        testenv::runUntilIdle();
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton()) << "a slow save offers its way out";
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         settle();
         ASSERT_EQ(shown(MCChangeOutcome::kNotFoundMayArrive), 1) << "the read at once finds nothing";
         EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 0) << "not \"try again\": the save may still arrive";

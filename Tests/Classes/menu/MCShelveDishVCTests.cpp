@@ -189,14 +189,8 @@ TEST_F(MCShelveDishVCTest, AddOpensTheBatchSelectionForTakingDishesOffSale) {
 
 TEST_F(MCShelveDishVCTest, DishesTakenOffSaleInTheBatchSelectionJoinTheList) {
     open();
-    serveBackOfficeMenuForSelection();
-    tapRightButton();
-    testenv::advance(1);
-    settle();
-    tickAndConfirmInSelection("凉菜", "M014");
+    ASSERT_NO_FATAL_FAILURE(askToTakeOffSaleInTheSelection("凉菜", "M014"));
     auto review = std::dynamic_pointer_cast<MCSelectDishDetailVC>(nav->topViewController());
-    ASSERT_TRUE(review);
-    ASSERT_TRUE(review->openAlert()) << "the off-sale question";
     uitest::tap(*review->openAlert()->rightBtn());
     settle();
     settle(); // back on the list, which loads again

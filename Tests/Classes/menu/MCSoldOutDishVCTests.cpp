@@ -11,6 +11,7 @@
 #include "Tests/Classes/menu/SelectDishTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WayOut.h"
 
 namespace {
 
@@ -363,11 +364,7 @@ TEST_F(MCSoldOutDishVCTest, AFlipNobodyCanConfirmKeepsTheSwitchUntilTheNextShowR
         uitest::tap(*vc->colorSwitch());
         if (c.stopWaiting) {
             ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAutoSetPath).size() == 1; }));
-            testenv::advance(MCChangeOutcome::kWayOutSeconds);
-            testenv::runUntilIdle();
-            auto hud = ProgressHud::HUDForView(*window);
-            ASSERT_TRUE(hud && hud->actionButton());
-            uitest::tap(*hud->actionButton());
+            ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
             EXPECT_TRUE(testenv::runNetworkUntilQuiet());
             sim->release();
         }

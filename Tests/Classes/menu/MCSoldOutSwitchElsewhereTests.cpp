@@ -16,6 +16,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/menu/MenuTestFixture.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 
@@ -97,10 +98,7 @@ TEST_F(SoldOutSwitchElsewhereTest, AFlipLeftAfterAStoppedWaitIsOnWhenTheListOpen
         sim->overridePath(kSoldOutElsewhereAutoSet, {{"delayMs", 600000}, {"times", 1}});
         uitest::tap(*vc->colorSwitch());
         ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->isShown() && hud->actionButton()) << "a slow wait offers its way out";
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         settle();
         ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1);
         EXPECT_FALSE(vc->colorSwitch()->isOn()) << "the switch shows the server's status";

@@ -688,10 +688,10 @@ TEST_F(GatheringTest, AWaitForTheLinkCanBeStoppedAndAskedAgain) {
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kCode));
     testenv::advance(5);
     testenv::runUntilIdle();
-    EXPECT_FALSE(unknownoutcome::wayOutHud(*delegate->window)) << "offered before 10 s";
+    EXPECT_FALSE(wayout::hud(*delegate->window)) << "offered before 10 s";
     testenv::advance(5);
     testenv::runUntilIdle();
-    auto hud = unknownoutcome::wayOutHud(*delegate->window);
+    auto hud = wayout::hud(*delegate->window);
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
     uitest::tap(*hud->actionButton());

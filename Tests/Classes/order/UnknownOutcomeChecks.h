@@ -10,6 +10,7 @@
 #include "Tests/support/StoreSim.h"
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WayOut.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ inline const char* name(End end) {
     return "?";
 }
 
-// The HUD on the view (the window) that offers 不再等待, or nullptr.
-inline std::shared_ptr<ProgressHud> wayOutHud(const UIView& window) {
-    for (const auto& v : window.subviews())
-        if (auto hud = std::dynamic_pointer_cast<ProgressHud>(v); hud && hud->actionButton()) return hud;
-    return nullptr;
-}
-
 // Ends the wait of a request the simulator has received as the case says,
 // then lets the check and its message run.
 inline void endWait(End end, UIView& window) {
@@ -49,17 +43,10 @@ inline void endWait(End end, UIView& window) {
     case End::TimeOut:
         testenv::advance(40);
         break;
-    case End::StopWaiting: {
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        testenv::runUntilIdle();
-        auto hud = wayOutHud(window);
-        ASSERT_TRUE(hud) << "no way out after 10 s";
-        EXPECT_EQ(hud->labelText(), MCChangeOutcome::kSlow);
-        EXPECT_EQ(hud->actionButton()->currentTitle().value_or(""), MCChangeOutcome::kStop);
-        uitest::tap(*hud->actionButton());
+    case End::StopWaiting:
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(window));
         testenv::runUntilIdle();
         break;
-    }
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::runUntilIdle();

@@ -39,6 +39,7 @@
 
 #include <functional>
 #include "Tests/support/SendPermitForTesting.h"
+#include "Tests/support/WayOut.h"
 
 namespace {
 
@@ -666,10 +667,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         testenv::advance(3);
         for (int i = 0; i < road.backs; ++i) {
@@ -756,10 +754,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         sim->overridePath(c.heldPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, c.heldPath));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         if (c.asks) {
             ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
             EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
@@ -1558,10 +1553,7 @@ TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereT
         ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() > before; }));
         const auto reads = sim->requestsTo(kSearchPath).size();
         sim->overridePath(kSearchPath, {{"delayMs", 600000}, {"times", 1}});
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton());
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kSearchPath, reads + 1));
         testenv::advance(0.5);
         if (c.otherTab) {
@@ -1627,8 +1619,7 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
         sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         testenv::advance(3);
         uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
@@ -1712,8 +1703,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
         sim->overridePath(kAddPath, {{"returnCode", "99"}, {"delayMs", 600000}, {"times", 1}});
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
         EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
         testenv::advance(3);
@@ -1808,8 +1798,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
             [&](const std::string& code, const std::optional<std::string>&) { otherAdded = code == "00"; });
         ASSERT_TRUE(testenv::runUntil([&] { return otherAdded; }));
         ASSERT_EQ(batches(), before + 1);
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        uitest::tap(*MC_REQUIRE(ProgressHud::HUDForView(*window)->actionButton()));
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(1);
 

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <mutex>
 #include "Tests/support/SendPermitForTesting.h"
+#include "Tests/support/WayOut.h"
 
 namespace {
 
@@ -427,10 +428,7 @@ TEST_F(EditorTest, ALostDraftIsAFailureAndTheNextSaveSendsItAgain) {
             sim->overridePath(kDraftPath, {{"delayMs", 600000}, {"times", 1}});
             uitest::tap(*MC_REQUIRE(rightButton()));
             ASSERT_TRUE(testenv::runUntil([] { return sim->held() > 0; })) << "the server holds the draft";
-            testenv::advance(MCChangeOutcome::kWayOutSeconds + 0.5);
-            auto hud = ProgressHud::HUDForView(*window);
-            ASSERT_TRUE(hud && hud->actionButton());
-            uitest::tap(*hud->actionButton());
+            ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
             EXPECT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(3);
             sim->release();

@@ -15,6 +15,7 @@
 #include "Classes/core/MCKeptCreations.h"
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 
@@ -48,8 +49,7 @@ protected:
         sim->overridePath(kSendPath, held);
         typeOn(*send.keyBoard(), phone);
         ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; })) << "the server holds the send";
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
     }

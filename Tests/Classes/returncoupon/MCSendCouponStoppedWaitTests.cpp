@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NSDate.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
 #include "Tests/support/Require.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 
@@ -301,8 +302,7 @@ TEST_F(SendCouponStoppedWaitTest, AFindingDuringTheBackSlideLeavesTheStaffWhereT
     typeOn(*send->keyBoard(), kPhone);
     ASSERT_TRUE(testenv::runUntil([] { return recordsTo(kPhone) == 1; }));
     sim->overridePath(kRecordPath, {{"delayMs", 600000}, {"times", 1}});
-    testenv::advance(MCChangeOutcome::kWayOutSeconds);
-    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
     testenv::advance(0.5);
 

@@ -17,6 +17,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WayOut.h"
 
 #include <memory>
 #include <stdexcept>
@@ -103,10 +104,7 @@ protected:
     }
     // 不再等待 on the busy HUD once the wait has lasted long enough.
     void stopWaiting() {
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->isShown() && hud->actionButton()) << "a slow wait offers its way out";
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     }
 
     static KTSettingCell& row(MCSettingVC& vc, const std::string& title) {

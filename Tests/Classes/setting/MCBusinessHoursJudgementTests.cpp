@@ -20,6 +20,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
+#include "Tests/support/WayOut.h"
 
 #include <algorithm>
 #include <string>
@@ -87,10 +88,7 @@ protected:
     // The save waits for the held answer until 不再等待 is tapped.
     void stopWaiting() {
         ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kSave).size() == 1; }));
-        testenv::advance(MCChangeOutcome::kWayOutSeconds);
-        auto hud = ProgressHud::HUDForView(*window);
-        ASSERT_TRUE(hud && hud->actionButton()) << "a slow save offers its way out";
-        uitest::tap(*hud->actionButton());
+        ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     }
 
     std::shared_ptr<KTSettingCell> row() const {
