@@ -98,7 +98,7 @@ private:
     std::shared_ptr<UIButton> callPhoneBtn_;
     std::shared_ptr<NSTimer> timer_;
     NSInteger countDown_ = kCountDownStart;
-    MCChangeOutcome signinOutcome_; // the sign-in, step by step under one busy HUD, each with its way out
+    MCHarmlessOutcome signinOutcome_; // the sign-in, step by step under one busy HUD, each with its way out
 };
 
 // Turns a busy HUD into a text message hidden after `seconds`.

@@ -635,7 +635,7 @@ bool MCChangeOutcome::askBeforeSending(const Hud& hud, const std::string& questi
     return true;
 }
 
-MCChangeOutcome::MCChangeOutcome() : state_(std::make_shared<State>()) {}
+MCChangeOutcome::MCChangeOutcome(Key) : state_(std::make_shared<State>()) {}
 
 MCChangeOutcome::~MCChangeOutcome() {
     // The screen went while its request or check was under way: nothing of

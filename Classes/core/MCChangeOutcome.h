@@ -84,10 +84,12 @@
 // screen lives; an answer that comes after it has gone still takes its HUD
 // down. The send closure may name the screen (`reply.screen<T>()`).
 //
-// Screens that keep an MCChangeOutcome of their own are those whose change is
-// harmless to repeat (RepeatHarmless: a lost answer is a failure, the next
-// send goes at once); every other change sends under its record's outcome
-// (MCRecordOutcome, MCRecordKey), whichever screen sends it:
+// A screen cannot keep an MCChangeOutcome of its own (its constructor takes a
+// key only MCRecordOutcome and MCHarmlessOutcome can make): every change
+// sends under its record's outcome (MCRecordOutcome, MCRecordKey), whichever
+// screen sends it, except a change harmless to repeat (RepeatHarmless: a
+// lost answer is a failure, the next send goes at once), which the screen
+// keeps as an MCHarmlessOutcome (below), refusing any other kind:
 // - MCBossSigninVC, MCEmployeeSigninVC and MCCompanySelectVC
 //   (signinOutcome_): a sign-in only opens a session.
 // - MCGatheringVC (outcome_): a payment link asked for again is another link
@@ -277,7 +279,15 @@ public:
     static bool askBeforeSending(const Hud& hud, const std::string& question, std::function<void(bool send)> answered,
                                  const std::string& leaveAnswer = "", std::function<void()> left = nullptr);
 
-    MCChangeOutcome();
+    // What makes one: MCRecordOutcome (a record's), MCHarmlessOutcome (a
+    // screen's harmless change) and the tests.
+    class Key {
+        Key() = default;
+        friend class MCHarmlessOutcome;
+        friend struct MCRecordOutcomeMaker;
+        friend struct MCChangeOutcomeForTesting;
+    };
+    explicit MCChangeOutcome(Key);
     ~MCChangeOutcome();
     MCChangeOutcome(const MCChangeOutcome&) = delete;
     MCChangeOutcome& operator=(const MCChangeOutcome&) = delete;
@@ -357,4 +367,25 @@ private:
     std::shared_ptr<Attempt> attempt_;
     Hud hud_;
     std::weak_ptr<UIViewController> screen_;
+};
+
+// A change whose repeat is harmless (a sign-in, a payment link, a list's
+// order, a draft stored again, a read with a way out), kept by the screen
+// that sends it: a lost answer is a failure like any other, 不再等待 only
+// cancels, and the next send goes at once. A change of another kind is not
+// sent from here (change() returns false): it belongs to its record
+// (MCRecordOutcome).
+class MCHarmlessOutcome {
+public:
+    MCHarmlessOutcome() : outcome_(MCChangeOutcome::Key{}) {}
+    // As MCChangeOutcome::change, for a change declared RepeatHarmless only.
+    bool change(UIViewController& screen, MCChangeOutcome::Change change) {
+        if (change.kind.value != MCChangeKind::RepeatHarmless) return false;
+        return outcome_.change(screen, std::move(change));
+    }
+    MCChangeOutcome::Hud hud() const { return outcome_.hud(); }
+    bool running() const { return outcome_.running(); }
+
+private:
+    MCChangeOutcome outcome_;
 };

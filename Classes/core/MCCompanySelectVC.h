@@ -54,5 +54,5 @@ private:
     std::optional<std::string> entId_;
     // The sign-in to the chosen store, step by step under one busy HUD, each
     // with its way out.
-    MCChangeOutcome signinOutcome_;
+    MCHarmlessOutcome signinOutcome_;
 };

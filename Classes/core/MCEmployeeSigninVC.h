@@ -88,7 +88,7 @@ private:
     // The sign-in, step by step under one busy HUD, each with its way out:
     // stopping the device login discards the half-made session as its
     // failure does (the QR code stays for a new scan).
-    MCChangeOutcome signinOutcome_;
+    MCHarmlessOutcome signinOutcome_;
     std::shared_ptr<UIButton> bossButton_;
     std::shared_ptr<UIView> line_;
     std::shared_ptr<UILabel> lineCaption_;

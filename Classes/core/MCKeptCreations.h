@@ -55,8 +55,6 @@ struct MCKeptCreation {
 class MCKeptCreations {
 public:
     static constexpr const char* kDefaultsKey = "MCKeptCreations";
-    // Long enough to read what it names.
-    static constexpr double kNoticeSeconds = 4;
 
     // Makes a kind's check from what its record keeps (nullptr: that cannot
     // be read, and the record is dropped): MCOrderReduction::keptCheck,

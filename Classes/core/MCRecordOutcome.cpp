@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <map>
 
+// The maker of the records' outcomes (MCChangeOutcome::Key).
+struct MCRecordOutcomeMaker {
+    static std::shared_ptr<MCChangeOutcome> make() { return std::make_shared<MCChangeOutcome>(MCChangeOutcome::Key{}); }
+};
+
 namespace {
 
 using Outcomes = std::map<MCRecordKey, std::shared_ptr<MCChangeOutcome>>;
@@ -28,7 +33,7 @@ MCChangeOutcome& MCRecordOutcome::of(const MCRecordKey& record) { return *held(r
 
 std::shared_ptr<MCChangeOutcome> MCRecordOutcome::held(const MCRecordKey& record) {
     auto& outcome = sessionOutcomes()[record];
-    if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
+    if (!outcome) outcome = MCRecordOutcomeMaker::make();
     return outcome;
 }
 
@@ -40,7 +45,7 @@ std::shared_ptr<MCChangeOutcome> MCRecordOutcome::ofAll(const std::vector<MCReco
             outcome = it->second;
             break;
         }
-    if (!outcome) outcome = std::make_shared<MCChangeOutcome>();
+    if (!outcome) outcome = MCRecordOutcomeMaker::make();
     // A settled outcome is nothing to hold against a record any more.
     for (const auto& record : records)
         if (auto& kept = outcomes[record]; !kept || !unsettled(*kept)) kept = outcome;

@@ -34,9 +34,9 @@ class MCSendPermit {
 public:
     MCSendPermit(const MCSendPermit&) = default;
     MCSendPermit& operator=(const MCSendPermit&) = default;
-    // The kind its change was declared with (none for the unattended sends
-    // and the older steps): the HTTP layer holds it against the kind the path
-    // is listed with (MCServerPaths), and a test fails where they differ.
+    // The kind its change was declared with (none for the unattended sends):
+    // the HTTP layer holds it against the kind the path is listed with
+    // (MCServerPaths), and a test fails where they differ.
     const std::optional<MCChangeKind>& declaredKind() const { return declared_; }
 
 private:

@@ -221,6 +221,6 @@ private:
     std::shared_ptr<MCChangeOutcome> moveOutcome_;   // dishes moved whose answer was lost, looked up in the group list
     // The order sent from the list (MCListOrderChange.h): harmless to repeat,
     // so the screen keeps it.
-    MCChangeOutcome orderOutcome_;
+    MCHarmlessOutcome orderOutcome_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

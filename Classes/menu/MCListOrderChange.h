@@ -19,7 +19,7 @@ using MCListOrderRequest = std::function<MCDishManager::Operation(const MCSendPe
 // Sends `order` through `request` from `screen`; `sorted` ends the sort mode
 // once the server took it. False when nothing starts (a change of `outcome`
 // is under way).
-inline bool MCSendListOrder(MCChangeOutcome& outcome, UIViewController& screen, MCListOrderRequest request,
+inline bool MCSendListOrder(MCHarmlessOutcome& outcome, UIViewController& screen, MCListOrderRequest request,
                             const std::string& order, const std::string& successText, std::function<void()> sorted) {
     return outcome.change(
         screen,

@@ -98,7 +98,7 @@ private:
     std::shared_ptr<MCChangeOutcome> outcome_;
     // The order sent from the list (MCListOrderChange.h): harmless to repeat,
     // so the screen keeps it.
-    MCChangeOutcome orderOutcome_;
+    MCHarmlessOutcome orderOutcome_;
     Models AvaQuerySetMeal_, AvaUnQuerySetMeal_;
     NSInteger status_ = kStatusNormal;
     double tableViewBottom_ = 50;

@@ -208,5 +208,5 @@ protected:
     std::int64_t status_ = MCSortableListStatus::Normal;
     std::shared_ptr<ProgressHud> changeHud_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    MCChangeOutcome orderOutcome_; // the order sent from the list
+    MCHarmlessOutcome orderOutcome_; // the order sent from the list
 };

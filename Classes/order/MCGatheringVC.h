@@ -96,7 +96,7 @@ private:
     std::shared_ptr<UITextField> amount_;
     std::shared_ptr<UIButton> gatheringBtn_;
     std::shared_ptr<MCCouponKeyBoard> keyBoard_;
-    MCChangeOutcome outcome_;               // the link's request: one at a time, with its way out
+    MCHarmlessOutcome outcome_;               // the link's request: one at a time, with its way out
     std::optional<std::string> codeAmount_; // the amount of the last code made, as typed
 };
 

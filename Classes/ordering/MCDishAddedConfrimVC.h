@@ -156,5 +156,5 @@ private:
     // What a submit sent, the desk's orders read before it and the success
     // pages shown: the ordering session's (its outcome is its record's).
     std::shared_ptr<MCCartSubmitSession> session_;
-    MCChangeOutcome readOutcome_;  // the read of the desk's orders: a way out of a long wait, no more
+    MCHarmlessOutcome readOutcome_;  // the read of the desk's orders: a way out of a long wait, no more
 };

@@ -193,7 +193,7 @@ private:
     // 不再等待 checks the earlier publication as it shows and before its own.
     // The draft of a first set-up is only stored again by a repeat: it keeps
     // its failure text, on this editor.
-    MCChangeOutcome draftOutcome_;
+    MCHarmlessOutcome draftOutcome_;
     std::optional<std::string> previewUrl_; // the draft's preview, from its answer
     MCFoundFields pageFound_;
     // What this editor's last publication sends: a finding taken while it

@@ -12,6 +12,7 @@
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Tests/support/ChangeOutcomeForTesting.h"
 #include "Tests/support/SendPermitForTesting.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -140,7 +141,7 @@ TEST_F(ChangeOutcomeTest, AHarmlessRepeatHasNothingToFindOut) {
         sim->reset();
         ProgressHud::resetLogForTesting();
         checks = ended = 0;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         sim->overridePath(kPath, c.override);
         ASSERT_TRUE(change(outcome, true));
         if (c.stop) stopWaiting();
@@ -165,6 +166,38 @@ TEST_F(ChangeOutcomeTest, AHarmlessRepeatHasNothingToFindOut) {
         EXPECT_EQ(checks, 0);
         EXPECT_FALSE(busyHud()) << "no question waits before it";
     }
+}
+
+// A screen keeps only a harmless change as its own: an update or a creation
+// sent through its MCHarmlessOutcome is refused (nothing sent, no HUD), as it
+// belongs to its record; a harmless one goes.
+TEST_F(ChangeOutcomeTest, AScreensOwnOutcomeSendsOnlyAHarmlessChange) {
+    MCHarmlessOutcome own;
+    for (MCChangeKind kind : {MCChangeKind::Update, MCChangeKind::Creation}) {
+        const bool started = own.change(*screen, {
+            .busyText = "正在提交，请稍候...",
+            .kind = kind,
+            .check = [](const MCChangeOutcome::Found&) { return false; },
+            .send = sendCode,
+        });
+        EXPECT_FALSE(started) << static_cast<int>(kind);
+    }
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_TRUE(sim->requestsTo(kPath).empty()) << "nothing sent for another kind";
+    EXPECT_FALSE(busyHud());
+
+    EXPECT_TRUE(own.change(*screen, {
+        .busyText = "正在登录，请稍候...",
+        .kind = MCChangeKind::RepeatHarmless,
+        .check = MCDeclaredCheck::repeatHarmless(),
+        .send = sendCode,
+        .successText = "登录成功",
+    }));
+    EXPECT_TRUE(own.running());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    EXPECT_EQ(sim->requestsTo(kPath).size(), 1u);
+    EXPECT_TRUE(shown("登录成功"));
 }
 
 // The question before a send that may make its change twice waits over the
@@ -194,7 +227,7 @@ TEST_F(ChangeOutcomeTest, AQuestionIsAnsweredByItsButtonsOnly) {
         sim->reset();
         ProgressHud::resetLogForTesting();
         checks = ended = 0;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         auto send = [&] {
             MCChangeOutcome::Change change{.busyText = "正在提交，请稍候...",
                                            .kind = c.kind,
@@ -295,7 +328,7 @@ TEST_F(ChangeOutcomeTest, EachAnswerOfTheQuestionIsGivenOnceByItsOwnButton) {
         ProgressHud::resetLogForTesting();
         ended = 0;
         int left = 0;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         auto send = [&] {
             return outcome.change(*screen, {.busyText = "正在保存，请稍候...",
                                             .kind = MCChangeKind::Update,
@@ -366,7 +399,7 @@ TEST_F(ChangeOutcomeTest, AnOutcomeLostAfterItsSessionEndedIsDroppedWithIt) {
         MCAccount::invalid();
         ProgressHud::resetLogForTesting();
         checks = ended = 0;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         sim->overridePath(kPath, c.override);
         ASSERT_TRUE(change(outcome, false));
         ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kPath).size() == 1; }));
@@ -420,7 +453,7 @@ TEST_F(ChangeOutcomeTest, AnEarlierSaveFoundBeforeACorrectionIsReadableBeforeThe
         checks = ended = 0;
         MCFound finding = MCFound::NotFound;
         MCChangeOutcome::Found held;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         auto save = [&](const std::string& content) {
             return outcome.change(*screen, {
                 .busyText = kSaving,
@@ -573,7 +606,7 @@ TEST_F(TwoFindingsTest, TheStoppedWaitsCheckAndTheQuietCheckFindingItShowTheSucc
         testenv::advance(1);
         checks.clear();
         successes = 0;
-        MCChangeOutcome outcome;
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
         sim->overridePath(kPath, {{"delayMs", 600000}, {"times", 1}});
         ASSERT_TRUE(change(outcome));
         ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
