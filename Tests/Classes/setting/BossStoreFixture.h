@@ -19,6 +19,7 @@
 #include "Tests/support/UITestDriver.h"
 #include "Tests/support/WayOut.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -102,9 +103,27 @@ protected:
         ASSERT_TRUE(button);
         uitest::tap(*button);
     }
-    // 不再等待 on the busy HUD once the wait has lasted long enough.
-    void stopWaiting() {
+    // The request is held by the server; the wait is stopped once it offers
+    // its way out, and the check after it finds nothing yet.
+    void stopWaitingForHeld(const char* path) {
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+        settle();
+        ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+    }
+    // HUDs that said `text` at some point.
+    static int said(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
+        return n;
+    }
+    // HUD texts that begin with `text` (said alone or over the busy text).
+    static int saidStarting(const std::string& text) {
+        int n = 0;
+        for (const auto& e : ProgressHud::log())
+            for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
+        return n;
     }
 
     static KTSettingCell& row(MCSettingVC& vc, const std::string& title) {

@@ -24,11 +24,6 @@ const MCRecordKey kRecord = MCRecordKey::storeProfile();
 class CompanyInfoKeptTest : public BossStoreTest {
 protected:
     static Json profile() { return sim->state("/stores/E1001/companyInfo"); }
-    static int said(const std::string& text) {
-        int n = 0;
-        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
-        return n;
-    }
     // The program's own window and navigation after a start.
     void useProgramsWindow() {
         auto delegate = UIApplication::sharedApplication().delegate();

@@ -60,26 +60,6 @@ protected:
         const char* success;
     };
 
-    // The request is held by the server; the wait is stopped once it offers
-    // its way out, and the check after it finds nothing yet.
-    void stopWaitingForHeld(const char* path) {
-        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
-        ASSERT_NO_FATAL_FAILURE(stopWaiting());
-        settle();
-        ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
-        testenv::advance(MCChangeOutcome::kMessageSeconds);
-    }
-    static int said(const std::string& text) {
-        int n = 0;
-        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
-        return n;
-    }
-    static int saidStarting(const std::string& text) {
-        int n = 0;
-        for (const auto& e : ProgressHud::log())
-            for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
-        return n;
-    }
 
     // ---- the three forms ----
     static Json storeSettings() { return sim->state("/stores/E1001"); }

@@ -32,15 +32,6 @@ protected:
         testenv::advance(0.3);
     }
 
-    // The request is held by the server; the wait is stopped once it offers
-    // its way out, and the check after it finds nothing yet.
-    void stopWaitingForHeld(const char* path) {
-        ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(path).size() == 1 && sim->held() == 1; }));
-        ASSERT_NO_FATAL_FAILURE(stopWaiting());
-        settle();
-        ASSERT_EQ(said(MCChangeOutcome::kNotFound), 1) << "the check after the stop finds nothing yet";
-        testenv::advance(MCChangeOutcome::kMessageSeconds);
-    }
     // The held save reaches the server now.
     static void releaseHeld() {
         sim->release();
@@ -50,19 +41,6 @@ protected:
     static std::string serverHours() {
         const Json hours = serverBusinessTime();
         return hours.value("openTime", "") + "-" + hours.value("closeTime", "");
-    }
-    // HUDs that said `text` at some point.
-    static int said(const std::string& text) {
-        int n = 0;
-        for (const auto& e : ProgressHud::log()) n += static_cast<int>(std::count(e->texts.begin(), e->texts.end(), text));
-        return n;
-    }
-    // HUD texts that begin with `text` (said alone or over the busy text).
-    static int saidStarting(const std::string& text) {
-        int n = 0;
-        for (const auto& e : ProgressHud::log())
-            for (const auto& t : e->texts) n += t.rfind(text, 0) == 0 ? 1 : 0;
-        return n;
     }
 };
 

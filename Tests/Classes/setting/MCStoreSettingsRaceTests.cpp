@@ -70,7 +70,7 @@ TEST_F(StoreSettingsRaceTest, ASaveFoundDuringThePersonsBackSlideDoesNotGoBackTw
     sim->overridePath(kCompanyQuery, {{"delayMs", 600000}, {"times", 1}});
     save(*info);
     ASSERT_TRUE(testenv::runUntil([] { return storeName() == "鹭禾新馆"; })) << "the server took the save";
-    ASSERT_NO_FATAL_FAILURE(stopWaiting());
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kCompanyQuery).size() == 1; }))
         << "the check reads the profile";
     testenv::advance(1);
