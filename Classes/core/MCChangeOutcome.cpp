@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/kits/KQNavigationSlide.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
@@ -32,8 +33,8 @@ struct MCChangeOutcome::Attempt {
     MCChangeKind kind = MCChangeKind::Update;
     std::optional<MCChangeKind> declared; // as its change() stated it
     bool harmless = false;       // its repeat is harmless: nothing to find out
-    // The user stopped waiting while the request was out: the server may
-    // still receive it, so a creation found not made may still arrive.
+    // Its answer is unknown (Reply::unknown, from the transport's outcome),
+    // or it was taken up from disk: the server may still receive it.
     bool mayStillArrive = false;
     std::uint64_t session = 0;   // the session it was sent in
     Check check;
@@ -66,6 +67,15 @@ struct MCChangeOutcome::State {
     Hud hud;                            // a change's busy HUD, then its message
     std::weak_ptr<ProgressHud> message; // the message shown last on the window
     std::weak_ptr<UIView> host;         // the window of the last send
+    // Earlier updates of the record that may still arrive after a later send
+    // (kTrackSeconds from when they were left), looked for while listed.
+    struct Tracked {
+        std::shared_ptr<Attempt> attempt;
+        double until = 0;
+        bool looking = false; // its check is under way
+    };
+    std::vector<Tracked> tracked;
+    bool lookScheduled = false;
 };
 
 namespace {
@@ -168,15 +178,17 @@ void succeeded(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud)
 }
 
 void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string& note = "");
+void track(const StatePtr& state, const AttemptPtr& earlier);
 
-// A creation whose wait the user stopped while it was out may still reach
-// the server: sending it again may make it twice.
-bool mayArriveTwice(const AttemptPtr& attempt) {
-    return attempt && attempt->kind == MCChangeKind::Creation && attempt->mayStillArrive;
-}
-
-std::string notFoundText(const AttemptPtr& attempt) {
-    return mayArriveTwice(attempt) ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound;
+// The question before `next` while `earlier`, not found, may still reach
+// the server ("" for none): a creation may be made twice; an update that
+// carries something else would be undone by the earlier one landing late
+// (the same update again changes nothing).
+std::string mayArriveQuestion(const AttemptPtr& earlier, const AttemptPtr& next) {
+    if (!earlier || !earlier->mayStillArrive || earlier->harmless) return "";
+    if (earlier->kind == MCChangeKind::Creation) return MCChangeOutcome::kMayArriveQuestion;
+    if (next && next->content != earlier->content) return MCChangeOutcome::kMayOvertakeQuestion;
+    return "";
 }
 
 // A finding that opens a page (the screen's success) waits until no slide of
@@ -269,7 +281,7 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         });
         return;
     case MCFound::NotFound:
-        passingMessage(state, hostOf(state, attempt), withReport(notFoundText(attempt), report));
+        passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kNotFound, report));
         return;
     case MCFound::CannotTell:
         passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
@@ -343,6 +355,88 @@ void runCheck(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud, 
     });
 }
 
+// ---- earlier updates tracked after a later send ----
+
+void lookAtTracked(const StatePtr& state);
+
+void scheduleLook(const StatePtr& state) {
+    if (state->lookScheduled || state->tracked.empty()) return;
+    state->lookScheduled = true;
+    RunLoop::main().after(MCChangeOutcome::kTrackLookSeconds, [weak = WeakState(state)] {
+        if (auto s = weak.lock()) {
+            s->lookScheduled = false;
+            lookAtTracked(s);
+        }
+    });
+}
+
+void track(const StatePtr& state, const AttemptPtr& earlier) {
+    const double until = RunLoop::main().now() + MCChangeOutcome::kTrackSeconds;
+    for (auto& t : state->tracked)
+        if (t.attempt == earlier) {
+            t.until = until;
+            return;
+        }
+    state->tracked.push_back({earlier, until, false});
+    scheduleLook(state);
+}
+
+void untrack(const StatePtr& state, const AttemptPtr& attempt) {
+    std::erase_if(state->tracked, [&](const auto& t) { return t.attempt == attempt; });
+}
+
+// A tracked send found landed. A creation a correction followed is named
+// (上次提交的"Noodl"已保存) beside what the correction made. An update, after
+// a later change of the record settled with other content, has undone that
+// change. Either is named where the person is, on the card that stays until
+// read; the check's read-back has told the record's screens.
+void trackedLanded(const StatePtr& state, const AttemptPtr& earlier) {
+    untrack(state, earlier);
+    if (earlier->kind == MCChangeKind::Creation) {
+        MCFoundAtStart::tell("landed:" + earlier->label, MCChangeOutcome::landedText(earlier->label));
+        return;
+    }
+    const AttemptPtr& latest = state->sent;
+    if (!latest || latest == earlier || latest->content == earlier->content) return;
+    MCFoundAtStart::tell("overtaken:" + earlier->label, MCChangeOutcome::overtakenText(earlier->label));
+}
+
+// Each tracked update is looked for once more: a finding that it landed
+// while a later change is under way or unknown waits for the next look
+// (that change's own check tells the person); past its time it is let go.
+void lookAtTracked(const StatePtr& state) {
+    dropIfSessionEnded(state);
+    const double now = RunLoop::main().now();
+    std::erase_if(state->tracked, [&](const auto& t) {
+        return now > t.until || t.attempt->session != MCAccount::sessionGeneration();
+    });
+    for (auto& t : state->tracked) {
+        if (t.looking) continue;
+        t.looking = true;
+        const AttemptPtr attempt = t.attempt;
+        WeakState weak = state;
+        auto once = std::make_shared<bool>(false);
+        const bool asked = attempt->check([weak, attempt, once](MCFound found, const std::string&) {
+            if (std::exchange(*once, true)) return;
+            auto s = weak.lock();
+            if (!s) return;
+            for (auto& t2 : s->tracked)
+                if (t2.attempt == attempt) t2.looking = false;
+            const bool later = s->pending || (s->hud && s->hud->isShown() && s->hud->mode() != ProgressHudMode::Text);
+            if (found == MCFound::Happened && !later) trackedLanded(s, attempt);
+        });
+        if (!asked) t.looking = false;
+    }
+    scheduleLook(state);
+}
+
+// The tracked send of the same content as `attempt`, still unknown.
+AttemptPtr trackedLike(const StatePtr& state, const AttemptPtr& attempt) {
+    for (const auto& t : state->tracked)
+        if (t.attempt != attempt && t.attempt->content == attempt->content) return t.attempt;
+    return nullptr;
+}
+
 void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& attempt, const MCSentRequest& sent) {
     WeakState weakState = state;
     std::weak_ptr<ProgressHud> weakHud = attempt->hud;
@@ -385,6 +479,15 @@ void offerWayOut(const StatePtr& state, std::uint64_t serial, const AttemptPtr& 
 
 void sendNow(const StatePtr& state, const AttemptPtr& attempt, const std::string& note) {
     const std::uint64_t serial = ++state->serial;
+    // An earlier send still unknown may land after this one: an update, or
+    // a creation this one corrects (another name), stays tracked. A creation
+    // kept on disk names its own findings (the cart, a refund, 返券).
+    if (const AttemptPtr& earlier = state->sent;
+        state->pending && earlier && earlier != attempt && earlier->mayStillArrive && !earlier->harmless &&
+        earlier->check &&
+        (earlier->kind == MCChangeKind::Update ||
+         (earlier->kind == MCChangeKind::Creation && !earlier->kept.keep && earlier->content != attempt->content)))
+        track(state, earlier);
     settled(state);
     state->sent = attempt;
     attempt->session = MCAccount::sessionGeneration();
@@ -511,9 +614,9 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
             landed(state, earlier, attempt, attempt->hud);
             break;
         case MCFound::NotFound:
-            // Not made yet is not "not made" for a creation still on its way.
-            if (mayArriveTwice(earlier))
-                askBeforeSending(state, attempt, MCChangeOutcome::kMayArriveQuestion);
+            // Not made yet is not "not made" for a request still on its way.
+            if (const auto question = mayArriveQuestion(earlier, attempt); !question.empty())
+                askBeforeSending(state, attempt, question);
             else
                 sendNow(state, attempt);
             break;
@@ -531,6 +634,8 @@ void begin(const StatePtr& state, const AttemptPtr& attempt) {
 
 void checkAgainQuietly(const StatePtr& state) {
     dropIfSessionEnded(state);
+    // A screen of the record shows: a tracked update is looked for too.
+    if (!state->tracked.empty()) lookAtTracked(state);
     const AttemptPtr attempt = state->sent;
     if (!state->pending || !state->stopped || !attempt || !checkOf(state, attempt) || state->quietCheckRunning) return;
     state->quietCheckRunning = true;
@@ -587,6 +692,11 @@ void hookScreen(const StatePtr& state, UIViewController& screen) {
 
 std::string MCChangeOutcome::cannotTellText(const std::string& report) {
     return report.empty() ? kCannotTell : kCannotTellAnswered + "\n" + report;
+}
+
+std::string MCChangeOutcome::overtakenText(const std::string& label) {
+    const std::string what = label.empty() ? std::string("修改") : "\"" + label + "\"";
+    return "之前提交的" + what + "晚到，已覆盖此后的修改，请核对后再操作";
 }
 
 std::string MCChangeOutcome::landedText(const std::string& label) {
@@ -745,6 +855,10 @@ bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
         attempt_->forgetKept(); // answered: nothing is left to find out at a next start
         return false;
     }
+    // The request went out and its answer is lost (its own time-out, a
+    // connection cut, a reply that cannot be read): the server may still
+    // receive it, however the wait ended.
+    attempt_->mayStillArrive = true;
     auto state = state_.lock();
     if (state && screen_.expired() && state->sent == attempt_) {
         // The screen has gone but its outcome is kept for the record it
@@ -754,7 +868,6 @@ bool MCChangeOutcome::Reply::unknown(const std::string& code) const {
         if (hud_) hud_->hide(false);
         if (becomesUnknown(state, attempt_)) {
             state->stopped = true;
-            attempt_->mayStillArrive = true;
             checkAgainQuietly(state);
         }
         return true;
@@ -783,8 +896,33 @@ void MCChangeOutcome::Reply::happened() const {
 }
 
 void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) const {
+    auto state = state_.lock();
+    // A repeat refused while the same change sent earlier is still unknown:
+    // the earlier one may have landed (a 离店 refused because the first
+    // 离店 finished the order). It is read back before any failure is shown.
+    const AttemptPtr earlier = state && !screen_.expired() ? trackedLike(state, attempt_) : nullptr;
+    if (earlier && earlier->check) {
+        if (hud_) hud_->setLabelText(MCChangeOutcome::kChecking);
+        auto once = std::make_shared<bool>(false);
+        const AttemptPtr attempt = attempt_;
+        const Hud hud = hud_;
+        const bool asked = earlier->check([weak = WeakState(state), earlier, attempt, hud, text, seconds,
+                                           once](MCFound found, const std::string&) {
+            if (std::exchange(*once, true)) return;
+            auto s = weak.lock();
+            if (s && found == MCFound::Happened) {
+                untrack(s, earlier);
+                if (s->sent == attempt) settled(s);
+                succeeded(s, attempt, hud);
+                return;
+            }
+            hideWithError(hud, text, seconds);
+            if (s) runEnded(attempt);
+        });
+        if (asked) return;
+    }
     hideWithError(hud_, text, seconds);
-    if (auto state = state_.lock()) runEnded(attempt_);
+    if (state) runEnded(attempt_);
 }
 
 void MCChangeOutcome::Reply::next(Sender send, std::function<void()> ended) const {

@@ -40,10 +40,23 @@
 //   runs, no message), and the next send goes at once. A change of several
 //   requests under one busy HUD (a sign-in's steps) sends each further step
 //   with reply.next, which gives it a way out of its own.
-// - A creation whose wait the user stopped while it was out may still reach
-//   the server: found not made, it says so (kNotFoundMayArrive), and the next
-//   send, while the check still does not find it, asks first
-//   (kMayArriveQuestion). An update is sent again without asking.
+// - A request whose answer is unknown may still reach the server, however
+//   its wait ended (its own time-out, a connection cut after it went out,
+//   不再等待, the screen gone, the program's end): Reply::unknown decides it
+//   from the transport's outcome, never from what the person did. Found not
+//   made, it says so (kNotFound: 上次请求可能仍会到达). The next send, while
+//   the check still does not find it, asks first: a creation always
+//   (kMayArriveQuestion), an update when it carries something else than the
+//   unknown one (kMayOvertakeQuestion: a late landing would undo it); the same
+//   update again goes at once.
+// - An update sent while an earlier one of the record may still arrive keeps
+//   the earlier one tracked for kTrackSeconds: it is looked for every
+//   kTrackLookSeconds (and when a screen of the record shows). Found landed
+//   after a later change of the record settled, it is named on the card that
+//   stays until read (overtakenText); its check's read-back brings the
+//   record's screens up to date. A repeat the server refuses while a tracked
+//   send of the same content is still unknown is read back before its
+//   failure is shown: found landed, the success is shown.
 // - A finding made while the window is free runs the screen's success only
 //   once no slide of its navigation runs (a push during a slide is dropped):
 //   the outcome stays unknown until then.
@@ -241,11 +254,22 @@ public:
     };
 
     static inline const std::string kChecking = "网络异常，正在核实结果，请稍候...";
-    static inline const std::string kNotFound = "未查到此次操作，可以再试一次";
-    // A creation whose wait the user stopped may still reach the server:
-    // not found is not "not made", and its next send asks first.
-    static inline const std::string kNotFoundMayArrive = "未查到此次操作，上次请求可能仍会到达";
+    // A request whose answer is unknown may still reach the server: not
+    // found is not "not made", and the next send asks first (creations; an
+    // update that carries something else).
+    static inline const std::string kNotFound = "未查到此次操作，上次请求可能仍会到达";
+    static inline const std::string kNotFoundMayArrive = kNotFound;
     static inline const std::string kMayArriveQuestion = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
+    // Before an update that differs from an earlier one of the record still
+    // on its way: the earlier one landing late would undo this one.
+    static inline const std::string kMayOvertakeQuestion =
+        "上次修改可能仍会到达，晚到时会覆盖此次修改，是否继续？";
+    // An earlier update tracked after a later one was sent: how long it is
+    // looked for, and how often.
+    static constexpr double kTrackSeconds = 180;
+    static constexpr double kTrackLookSeconds = 10;
+    // 之前提交的"<label>"晚到，已覆盖此后的修改，请核对后再操作.
+    static std::string overtakenText(const std::string& label);
     static inline const std::string kCannotTell = "网络异常，无法确认此次操作是否成功";
     // Asked before a send while the outcome of a check that will never tell
     // (MCFound::CannotJudge) is unknown.

@@ -8,6 +8,8 @@
 // asked.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCFoundAtStart.h"
+#include "Platform/UIKit/UIAlertView.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
@@ -714,6 +716,186 @@ TEST_F(ChangeOutcomeTest, AKeptSendIsOnDiskOnlyWhileItsOutcomeIsUnknown) {
     }
     NSUserDefaults::standardUserDefaults()->removeObjectForKey(MCKeptCreations::kDefaultsKey);
     MCRecordOutcome::resetForTesting();
+}
+
+
+// A change against a record the test holds: the check finds the send landed
+// when the record holds what it carried.
+class MayStillArriveTest : public ChangeOutcomeTest {
+protected:
+    bool send(MCChangeOutcome& outcome, MCChangeKind kind, const std::string& content) {
+        return outcome.change(*screen, {
+            .busyText = "正在提交，请稍候...",
+            .kind = kind,
+            .content = content,
+            .label = content,
+            .check = [this, content](const MCChangeOutcome::Found& found) {
+                ++checks;
+                found(record == content ? MCFound::Happened : MCFound::NotFound, "");
+                return true;
+            },
+            .send = sendCode,
+            .successText = "提交成功",
+            .ended = [this] { ++ended; },
+        });
+    }
+    // Ends the first send's wait as `how` says; its outcome is then unknown.
+    enum class End { TimedOut, Cut, Stopped };
+    void endWait(End how) {
+        switch (how) {
+        case End::TimedOut:
+            ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kPath).size() == 1; }));
+            // The person waits: the request's own time-out ends it.
+            testenv::advance(kMCHttpDefaultTimeout + 1);
+            break;
+        case End::Cut:
+            break;
+        case End::Stopped:
+            stopWaiting();
+            break;
+        }
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+    }
+    static Json heldBy(End how) {
+        switch (how) {
+        case End::TimedOut:
+            return {{"loseReply", "timeout"}, {"times", 1}};
+        case End::Cut:
+            return {{"loseReply", "reset"}, {"times", 1}};
+        case End::Stopped:
+            break;
+        }
+        return {{"delayMs", 600000}, {"times", 1}};
+    }
+    std::string record; // what the server holds
+};
+
+// However the wait for an answer ended (the request's own time-out, a cut
+// connection, 不再等待), the request may still reach the server: found not
+// made, it says so, and the next send, still not finding it, asks first for a
+// creation and for an update that carries something else; the same update
+// again goes at once. 取消 sends nothing.
+TEST_F(MayStillArriveTest, AnyUnknownAnswerMayStillArriveAndTheNextSendAsksWhenItWouldRepeatOrUndoIt) {
+    const struct {
+        const char* name;
+        End end;
+    } ends[] = {{"timed out", End::TimedOut}, {"connection cut", End::Cut}, {"不再等待", End::Stopped}};
+    const struct {
+        const char* name;
+        MCChangeKind kind;
+        const char* next;       // what the next send carries
+        const char* question;   // nullptr: sent at once
+    } nexts[] = {
+        {"a creation again", MCChangeKind::Creation, "A", MCChangeOutcome::kMayArriveQuestion.c_str()},
+        {"another update", MCChangeKind::Update, "B", MCChangeOutcome::kMayOvertakeQuestion.c_str()},
+        {"the same update", MCChangeKind::Update, "A", nullptr},
+    };
+    for (const auto& e : ends)
+        for (const auto& n : nexts) {
+            SCOPED_TRACE(std::string(e.name) + " / " + n.name);
+            sim->reset();
+            ProgressHud::resetLogForTesting();
+            checks = ended = 0;
+            record.clear();
+            MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
+            sim->overridePath(kPath, heldBy(e.end));
+            ASSERT_TRUE(send(outcome, n.kind, "A"));
+            endWait(e.end);
+            ASSERT_TRUE(outcome.pending());
+            EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << ::testing::PrintToString(uitest::hudTexts());
+            EXPECT_FALSE(busyHud());
+
+            ASSERT_TRUE(send(outcome, n.kind, n.next));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            if (!n.question) {
+                EXPECT_EQ(sim->requestsTo(kPath).size(), 2u) << "the same update goes at once";
+                sim->release();
+                continue;
+            }
+            ASSERT_TRUE(uitest::findViewWithText(*window, n.question)) << "not asked";
+            EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "sent before the answer";
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_EQ(sim->requestsTo(kPath).size(), 1u) << "取消 sent it";
+            EXPECT_TRUE(outcome.pending());
+            EXPECT_FALSE(busyHud());
+            sim->release();
+        }
+}
+
+// An update sent (继续) while an earlier one of the record may still arrive:
+// the earlier one landing after it is found at a later look and named on the
+// card that stays until read; past the tracking time nothing is looked for.
+TEST_F(MayStillArriveTest, AnEarlierUpdateLandingOverALaterOneIsNamedUntilRead) {
+    MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
+    sim->overridePath(kPath, heldBy(End::Stopped));
+    ASSERT_TRUE(send(outcome, MCChangeKind::Update, "大厅 - 8"));
+    endWait(End::Stopped);
+    ASSERT_TRUE(send(outcome, MCChangeKind::Update, "大厅 - 3"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    record = "大厅 - 3"; // the later one landed
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+    EXPECT_FALSE(outcome.pending());
+    EXPECT_TRUE(shown("提交成功"));
+
+    // A look that finds the later value says nothing.
+    testenv::advance(MCChangeOutcome::kTrackLookSeconds);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_FALSE(MCFoundAtStart::card());
+
+    record = "大厅 - 8"; // the first lands late
+    const int before = checks;
+    testenv::advance(MCChangeOutcome::kTrackLookSeconds);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_GT(checks, before) << "looked for";
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << "the late landing is not named";
+    EXPECT_NE(card->message().value_or("").find(MCChangeOutcome::overtakenText("大厅 - 8")), std::string::npos) << card->message().value_or("");
+    testenv::advance(60);
+    EXPECT_TRUE(MCFoundAtStart::card()) << "gone before it was read";
+    card->dismissWithClickedButtonIndex(0);
+
+    // Found once: not looked for again, nor past the tracking time.
+    const int after = checks;
+    testenv::advance(MCChangeOutcome::kTrackSeconds + MCChangeOutcome::kTrackLookSeconds);
+    EXPECT_EQ(checks, after);
+}
+
+// A repeat refused while the same change sent earlier is still unknown is
+// read back first: the earlier one found landed shows the success, not the
+// refusal; not found, the refusal shows.
+TEST_F(MayStillArriveTest, ARefusedRepeatIsReadBackBeforeItsFailureShows) {
+    for (const bool landedMeanwhile : {true, false}) {
+        SCOPED_TRACE(landedMeanwhile ? "the first landed" : "nothing landed");
+        sim->reset();
+        ProgressHud::resetLogForTesting();
+        checks = ended = 0;
+        record.clear();
+        MCChangeOutcome outcome{MCChangeOutcomeForTesting::key()};
+        sim->overridePath(kPath, heldBy(End::Stopped));
+        ASSERT_TRUE(send(outcome, MCChangeKind::Update, "离店"));
+        endWait(End::Stopped);
+        sim->release(); // the first lands; the repeat is refused
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->overridePath(kPath, {{"returnCode", "03"}, {"times", 1}});
+        // The repeat's own check still finds nothing: the first lands while
+        // the repeat is on its way.
+        ASSERT_TRUE(send(outcome, MCChangeKind::Update, "离店"));
+        if (landedMeanwhile) record = "离店";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(MCChangeOutcome::kMessageSeconds + 0.5);
+        EXPECT_EQ(sim->requestsTo(kPath).size(), 2u);
+        EXPECT_EQ(shown("提交成功"), landedMeanwhile) << ::testing::PrintToString(uitest::hudTexts());
+        EXPECT_EQ(shown(kFailed), !landedMeanwhile) << ::testing::PrintToString(uitest::hudTexts());
+        EXPECT_FALSE(busyHud());
+    }
 }
 
 } // namespace change_outcome_tests

@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, LostAfterTheCouponsWereUsed,
 // the time-out, or past the staff's 不再等待, and carried it out, or refused
 // it, later): 未查到, the screen stays with its desk, and the next confirm
 // asks the coupons first. When the server has used the coupons by then, the
-// receipt shows without a second verification; otherwise the retry sends
-// once. After 不再等待 the held verification may still arrive: 未查到 says so,
-// and a retry that still finds the coupons usable asks before it sends (继续).
+// receipt shows without a second verification. However the wait ended, the
+// lost verification may still arrive: 未查到 says so, and a retry that still
+// finds the coupons usable asks before it sends (继续).
 struct NotFoundCase {
     const char* name;
     Json override;
@@ -164,10 +164,7 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     }
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    const bool stopped = c.wait == NotFoundCase::WayOut;
-    EXPECT_TRUE(shown(stopped ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
-        << uitest::lastHudText();
-    EXPECT_FALSE(shown(stopped ? MCChangeOutcome::kNotFound : MCChangeOutcome::kNotFoundMayArrive));
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
     EXPECT_FALSE(shown("验券失败"));
     EXPECT_EQ(sim->requestsTo(kCouponQueryPath).size(), 1u) << "checked once";
     testenv::advance(3);
@@ -180,7 +177,7 @@ TEST_P(NotFoundThenRetry, KeepsTheDeskAndChecksBeforeSending) {
     uitest::tap(*desk->confirmBtn());
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    const bool asks = stopped && !c.serverActsLate; // still usable, and the first may still arrive
+    const bool asks = !c.serverActsLate; // still usable, and the first may still arrive
     EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, asks)
         << ::testing::PrintToString(uitest::visibleTexts(*window));
     if (asks) {

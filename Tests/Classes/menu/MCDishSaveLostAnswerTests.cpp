@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIImagePickerController.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/menu/DishEditorScreenFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
 #include "Tests/support/WindowPicture.h"
@@ -33,7 +34,6 @@ struct Lost {
     Json override;
     std::function<void()> wait; // from the tap until the first outcome shows
     bool made;                  // the server made the change before the first outcome
-    bool stopped = false;       // the user stopped waiting while it was out: it may still arrive
 };
 
 class DishSaveLostAnswerTest : public DishEditorScreenTest {
@@ -85,8 +85,7 @@ protected:
                  uitest::tap(*h->actionButton());
                  EXPECT_TRUE(testenv::runNetworkUntilQuiet()) << "the request is cancelled, nothing waits";
              },
-             false,
-             true},
+             false},
         };
     }
 };
@@ -110,8 +109,7 @@ TEST_F(DishSaveLostAnswerTest, ANewDishIsFoundInTheMenuAndNeverAddedTwice) {
         testenv::runUntilIdle();
 
         if (!c.made) {
-            EXPECT_EQ(uitest::hudTexts().back(),
-                      c.stopped ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound);
+            EXPECT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
             EXPECT_EQ(nav->topViewController(), vc) << "the editor stays";
             EXPECT_EQ(header(*vc).dishNameEditor()->textField()->text(), name) << "what was typed stays";
             EXPECT_EQ(header(*vc).dishPriceEditor()->textField()->text(), "25");
@@ -119,6 +117,13 @@ TEST_F(DishSaveLostAnswerTest, ANewDishIsFoundInTheMenuAndNeverAddedTwice) {
             sim->release(); // a held request is made now, after the check
             EXPECT_TRUE(testenv::runNetworkUntilQuiet());
             tapRightBarButton();
+            // Refused and the refusal lost: still not found, it may still
+            // arrive, and the person is asked before it goes again.
+            const bool refused = std::string(c.name).rfind("refused", 0) == 0;
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, refused);
+            if (refused) uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
             settle();
         }
         EXPECT_EQ(countOf("添加菜品成功"), 1);

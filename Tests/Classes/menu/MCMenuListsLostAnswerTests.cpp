@@ -23,6 +23,7 @@
 #include "Classes/menu/MCSortableListVC.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/menu/CategaryScreensFixture.h"
 #include "Classes/menu/MCQuerySetMeal.h"
 
@@ -44,6 +45,9 @@ struct ListChange {
     std::function<void()> expectKept; // the screen shows nothing changed, what was typed kept
     const char* successText;         // once in the HUDs ("" for none)
     bool harmless = false;           // cannot be told; a repeat sets the same state
+    // Makes something (a unit): a retry after a lost answer asks first, as
+    // the lost one may still arrive.
+    bool creation = false;
 };
 
 struct Loss {
@@ -104,7 +108,7 @@ protected:
                            ASSERT_TRUE(editor) << "the editor stays";
                            EXPECT_EQ(editor->editor()->textField()->text(), "碟");
                        },
-                       ""});
+                       "", false, true});
         // Units: 例 deleted from its row.
         out.push_back({"a unit deleted", "/dishManage/deleteDishUnit.action",
                        [this] {
@@ -361,6 +365,11 @@ TEST_F(MenuListsLostAnswerTest, ALostAnswerIsLookedUpInTheListAndTheChangeNeverM
                 change.expectKept();
                 testenv::advance(MCChangeOutcome::kMessageSeconds);
                 change.act();
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(1);
+                EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr,
+                          change.creation);
+                if (change.creation) uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
                 settle();
                 EXPECT_EQ(sim->requestsTo(change.path).size(), 2u) << "the retry sends once";
             } else {

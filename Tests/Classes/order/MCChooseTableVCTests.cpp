@@ -5,6 +5,9 @@
 // desks, failed seat answers, the new-order block mode and the keyboard.
 
 #include "Classes/core/MCCollectionReusableSimpleView.h"
+#include "Classes/core/MCFoundAtStart.h"
+#include "Platform/UIKit/UIAlertView.h"
+#include "Tests/support/Require.h"
 #include "Classes/core/MCHomeScanSupport.h"
 #include "Classes/kits/NSNumber+KQExtension.h"
 #include "Classes/order/MCChooseTableCell.h"
@@ -660,6 +663,58 @@ TEST_F(ChooseTableTest, ADeskCorrectedAfterALateSeatIsSentAndKept) {
         EXPECT_EQ(order->status, "05");
         sim->clearOverride(kSeat);
     }
+}
+
+// A desk change (换桌) held past its time-out may still arrive: another desk
+// confirmed next asks first (the late one would undo it), and after 继续 the earlier
+// seat stays tracked. Landing after the later desk, it is found at a look,
+// named on the card that stays until read, and the order's screens are told.
+TEST_F(ChooseTableTest, AnEarlierDeskLandingOverALaterOneIsToldAndTheScreensUpdated) {
+    const std::string kSeat = "/order/saveSeatInfo.action";
+    const auto deskIs = [](const std::string& desk) {
+        return [desk] {
+            const Json orders = sim->state("/orderStores/E1001/orders");
+            for (const auto& o : orders)
+                if (o.value("orderId", "") == "201612140005") return o.value("deskNo", "") == desk;
+            return false;
+        };
+    };
+    openFor("201612140005"); // seated at 12: 换桌
+    entry().hallNameTextField()->setText(std::string());
+    uitest::typeText(*entry().hallNameTextField(), "8");
+    sim->clearRequests();
+    sim->overridePath(kSeat, {{"delayMs", 600000}, {"times", 1}});
+    confirm();
+    ASSERT_TRUE(testenv::runUntil([&] { return !sim->requestsTo(kSeat).empty(); }));
+    unknownoutcome::endWait(unknownoutcome::End::TimeOut, *window);
+    unknownoutcome::settle();
+    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound));
+
+    entry().hallNameTextField()->setText(std::string());
+    uitest::typeText(*entry().hallNameTextField(), "5");
+    confirm();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayOvertakeQuestion)) << "sent without asking";
+    EXPECT_EQ(sim->requestsTo(kSeat).size(), 1u);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    unknownoutcome::settle();
+    ASSERT_TRUE(deskIs("5")());
+    EXPECT_EQ(top(), home.get());
+
+    unknownoutcome::releaseUntilActed(*sim, deskIs("8"));
+    const int changesBefore = statusChanges;
+    EXPECT_FALSE(MCFoundAtStart::card());
+    testenv::advance(MCChangeOutcome::kTrackLookSeconds);
+    unknownoutcome::settle();
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << "the late seat is not named";
+    EXPECT_NE(card->message().value_or("").find(MCChangeOutcome::overtakenText("8")), std::string::npos)
+        << card->message().value_or("");
+    EXPECT_GT(statusChanges, changesBefore) << "the order's screens are not told";
+    EXPECT_EQ(sim->requestsTo(kSeat).size(), 2u) << "nothing is sent by itself";
+    card->dismissWithClickedButtonIndex(0);
+    sim->clearOverride(kSeat);
 }
 
 } // namespace

@@ -433,9 +433,8 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
         EXPECT_FALSE(hudWith("退菜失败，请重试"));
         EXPECT_GE(sim->requestsTo("/order/queryOrderInfoToEnt.action").size(), 1u) << "the order was not read back";
         if (!c.reducedAtFirst) {
-            // A reduction whose wait was stopped may still arrive.
-            EXPECT_TRUE(hudWith(c.end == End::StopWaiting ? MCChangeOutcome::kNotFoundMayArrive
-                                                          : MCChangeOutcome::kNotFound));
+            // However the wait ended, a lost reduction may still arrive.
+            EXPECT_TRUE(hudWith(MCChangeOutcome::kNotFound));
             EXPECT_EQ(nav->topViewController(), reduce);
             EXPECT_TRUE(vc.minusConfirmVC()->isPoped());
             ASSERT_EQ(vc.minusedDishs().size(), 1u);
@@ -444,6 +443,9 @@ TEST_F(MCMinusDishVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
                 unknownoutcome::releaseUntilActed(*sim, [&] { return simOrder(id)["reduceDishList"].size() == 1; });
             }
             submit();
+            // Refused and the refusal lost: still not found, so it may still
+            // arrive, and the person is asked first.
+            EXPECT_EQ(unknownoutcome::continueIfAsked(*window), !c.override_.contains("delayMs"));
             unknownoutcome::settle();
         }
         if (c.end == End::StopWaiting) {

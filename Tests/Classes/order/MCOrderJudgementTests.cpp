@@ -9,6 +9,8 @@
 // that cannot be read back cannot tell either, and the next tap asks again
 // before it sends anything.
 
+#include "Platform/UIKit/UIApplication.h"
+#include "Tests/support/Require.h"
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/kits/KQNumberPad.h"
 #include "Classes/order/MCChangePriceCell.h"
@@ -92,6 +94,12 @@ void judge(Fixture& t, const Case& c, const std::string& path, const std::string
     const size_t reads = t.simulator().requestsTo(kDetail).size();
     if (c.readFails) t.simulator().overridePath(kDetail, kReadFails);
     tap();
+    // A reduction or refund is a creation: still not found, the lost one may
+    // still arrive, and the person is asked before it is sent again.
+    if (path == "/order/entReduceDishes.action") {
+        EXPECT_EQ(unknownoutcome::continueIfAsked(*MC_REQUIRE(UIApplication::sharedApplication().keyWindow())),
+                  c.retrySends);
+    }
     unknownoutcome::settle();
     EXPECT_GT(t.simulator().requestsTo(kDetail).size(), reads) << "the retry did not check first";
     EXPECT_EQ(t.simulator().requestsTo(path).size(), c.retrySends ? 2u : 1u);

@@ -370,7 +370,8 @@ TEST_F(MCOrderRefundVCTest, ALowScreenHasALowerPad) {
 // The refund's answer is lost after the server made it: the order read back
 // shows the dishes reduced and the refund made, so the success shows once
 // (the success page with the amount) and nothing is sent again. Made
-// nowhere, it says 未查到 and keeps the amount; the next submit sends once.
+// nowhere, it says 未查到 and keeps the amount; the next submit asks first
+// (the lost one may still arrive) and sends once.
 TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
     struct Case {
         Json override_;
@@ -400,6 +401,7 @@ TEST_F(MCOrderRefundVCTest, ALostAnswerIsFoundOutByReadingTheOrderBack) {
             EXPECT_EQ(nav->topViewController(), refund);
             EXPECT_EQ(amount(), "15");
             confirm();
+            EXPECT_TRUE(unknownoutcome::continueIfAsked(*window)) << "the lost refund may still arrive";
             unknownoutcome::settle();
         }
         EXPECT_TRUE(hudWith("退款成功！"));

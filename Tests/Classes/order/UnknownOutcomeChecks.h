@@ -90,4 +90,17 @@ inline void settle() {
     testenv::runUntilIdle();
 }
 
+// After a lost answer the request may still arrive: a send that would make a
+// creation twice asks first. Answers 继续 when the question shows; true when
+// it was asked.
+inline bool continueIfAsked(UIView& window) {
+    EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    if (!uitest::findViewWithText(window, MCChangeOutcome::kMayArriveQuestion)) return false;
+    UIButton* go = uitest::findButtonWithTitle(window, "继续");
+    if (!go) return false;
+    uitest::tap(*go);
+    return true;
+}
+
 } // namespace unknownoutcome

@@ -104,6 +104,9 @@ struct Change {
     // What the store typed or chose is still there (the change not found).
     bool (*inputKept)(MarketingLostAnswerTest& t);
     const char* failureText;
+    // A creation (the rule list may add rules): a retry after a lost answer
+    // asks first, since the lost one may still arrive.
+    bool creation = false;
 };
 
 struct Steps : MarketingLostAnswerTest {
@@ -183,7 +186,7 @@ const Change kChanges[] = {
          auto* screen = t.top<MCAddOrModifyRuleVC>();
          return screen && screen->rules.size() == 1u && screen->deleteRules.size() == 1u && !screen->isSaving();
      },
-     "更新返券规则失败，点返回再试一次"},
+     "更新返券规则失败，点返回再试一次", true},
 };
 
 std::string caseName(const ::testing::TestParamInfo<Change>& info) { return info.param.name; }
@@ -210,7 +213,8 @@ TEST_P(LostAfterTheChange, ShowsTheOutcomeOnceAndSendsNothingAgain) {
 INSTANTIATE_TEST_SUITE_P(Changes, LostAfterTheChange, ::testing::ValuesIn(kChanges), caseName);
 
 // Refused, and the refusal lost: 未查到, everything kept; the retry asks
-// again first and then sends once.
+// the server again first (and the person too, for a creation) and then sends
+// once.
 class LostWithoutTheChange : public Steps, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(LostWithoutTheChange, SaysNotFoundKeepsTheInputAndTheRetrySendsOnce) {
@@ -228,6 +232,11 @@ TEST_P(LostWithoutTheChange, SaysNotFoundKeepsTheInputAndTheRetrySendsOnce) {
     EXPECT_TRUE(c.inputKept(*this)) << "what was chosen stays";
 
     c.send(*this);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, c.creation)
+        << "the lost one may still arrive";
+    if (c.creation) uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     settle();
     EXPECT_EQ(sim->requestsTo(c.path).size(), 2u) << "the retry sends once";
     EXPECT_EQ(made(c.path), 1u);

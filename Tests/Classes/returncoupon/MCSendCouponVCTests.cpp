@@ -10,6 +10,7 @@
 #include "Classes/kits/MCDateUtil.h"
 #include "Classes/returncoupon/MCReturnCouponCell.h"
 #include "Platform/Foundation/NSDate.h"
+#include "Tests/support/Require.h"
 #include "Tests/Classes/returncoupon/ReturnCouponScreenFixture.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 
@@ -340,8 +341,14 @@ TEST_F(SendCouponTest, AFailedSendSaysSoAndKeepsTheLinesForAnotherTry) {
         EXPECT_EQ(send->sendCouponArray, lines);
         EXPECT_FALSE(send->isSending());
     }
-    // The same lines go again, with the same send id.
+    // The same lines go again, with the same send id, once the person chose
+    // to: the send the gateway gave up on may still arrive.
     typeOn(*send->keyBoard(), "13900001234");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion));
+    EXPECT_EQ(sim->requestsTo(kSendPath).size(), 2u) << "sent before the answer";
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     ASSERT_TRUE(top<MCReturnCouponSuccessVC>());
     const auto sent = sim->requestsTo(kSendPath);
@@ -483,10 +490,8 @@ TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
         EXPECT_EQ(sendsMade(), 1u);
         return;
     }
-    // A send the staff stopped waiting for may still arrive.
-    EXPECT_TRUE(shown(c.wait == LostSendCase::WayOut ? MCChangeOutcome::kNotFoundMayArrive
-                                                     : MCChangeOutcome::kNotFound))
-        << uitest::lastHudText();
+    // However the wait ended, the lost send may still arrive.
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
     testenv::advance(3);
     EXPECT_EQ(nav->topViewController(), send) << "the screen stays";
     EXPECT_EQ(send->sendCouponArray, lines);
@@ -499,6 +504,14 @@ TEST_P(LostSendTest, FindsTheSendOnTheServerBeforeSendingAgain) {
     typeOn(*send->keyBoard(), "13900001234");
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
+    // Still not found: the person decides, knowing it may arrive.
+    EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, !c.serverActs);
+    if (!c.serverActs) {
+        EXPECT_EQ(sim->requestsTo(kSendPath).size(), 1u) << "sent before the answer";
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+    }
     EXPECT_GT(sim->requestsTo(kRecordPath).size(), pagesAsked) << "asked first";
     EXPECT_EQ(sim->requestsTo(kSendPath).size(), c.serverActs ? 1u : 2u);
     EXPECT_EQ(sendsMade(), 1u) << "the coupons are returned once";
