@@ -237,7 +237,10 @@ void MCGatheringVC::prepareForSegue(UIStoryboardSegue& segue, const std::any& se
 
 // ---- MCGatheringCodeVC ----
 
-MCGatheringCodeVC::~MCGatheringCodeVC() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+MCGatheringCodeVC::~MCGatheringCodeVC() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    stopReading();
+}
 
 void MCGatheringCodeVC::loadView() {
     const CGRect screen = UIScreen::mainScreen().bounds();
@@ -296,18 +299,35 @@ void MCGatheringCodeVC::viewDidLoad() {
                            if (id != details.end() && id->is_string()) self->paymentArrived(id->get<std::string>());
                        }));
     // Back from another program (the phone put down meanwhile), the screen
-    // on top looks again.
+    // in view looks again at once; while the program is not active, nobody
+    // sees the code and nothing is read.
     center.addObserver(this, UIApplicationDidBecomeActiveNotification, nullptr,
                        KQWhileAlive(this, [](const auto& self, const NSNotification&) {
-                           UINavigationController* nav = self->navigationController();
-                           if (nav && nav->topViewController().get() == self.get()) self->checkPaid();
+                           self->active_ = true;
+                           if (self->inView_) self->checkPaid();
+                       }));
+    center.addObserver(this, UIApplicationWillResignActiveNotification, nullptr,
+                       KQWhileAlive(this, [](const auto& self, const NSNotification&) {
+                           self->active_ = false;
+                           self->stopReading();
                        }));
 }
 
 void MCGatheringCodeVC::viewDidAppear(bool animated) {
     MCBaseVC::viewDidAppear(animated);
-    // The first time, 收款 has just read the order unpaid.
-    if (std::exchange(appeared_, true)) checkPaid();
+    inView_ = true;
+    // The first time, 收款 has just read the order unpaid: the first read
+    // comes an interval later.
+    if (std::exchange(appeared_, true))
+        checkPaid();
+    else
+        readLater();
+}
+
+void MCGatheringCodeVC::viewWillDisappear(bool animated) {
+    MCBaseVC::viewWillDisappear(animated);
+    inView_ = false;
+    stopReading();
 }
 
 void MCGatheringCodeVC::paymentArrived(const std::string& paidOrderId) {
@@ -315,21 +335,41 @@ void MCGatheringCodeVC::paymentArrived(const std::string& paidOrderId) {
 }
 
 void MCGatheringCodeVC::checkPaid() {
-    if (orderId.empty() || paid_) return;
+    if (orderId.empty() || paid_ || reading_) return;
+    stopReading();
+    reading_ = true;
     MCOrderManager::sharedInstance()->orderDetailWithId(
         orderId, KQWhileAlive(this, [](const auto& self, const std::string& code,
                                        const std::shared_ptr<MCGetOrderDetailResult>& result) {
-            if (code != "00" || !result || !result->orderInfo) return; // nothing known: the code stays
-            if (result->orderInfo->payFlag.value_or("") != MCPayFlag::Paid || self->paid_) return;
+            self->reading_ = false;
+            const bool paid = code == "00" && result && result->orderInfo &&
+                              result->orderInfo->payFlag.value_or("") == MCPayFlag::Paid;
+            // Unpaid, or nothing known (the code stays): read again later.
+            if (!paid) return self->readLater();
+            if (self->paid_) return;
             self->showPaid();
             // The screens showing the order unpaid are told.
             NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
         }));
 }
 
+void MCGatheringCodeVC::readLater() {
+    if (orderId.empty() || paid_ || reading_ || !inView_ || !active_) return;
+    stopReading();
+    nextRead_ = RunLoop::main().after(kReadSeconds, KQWhileAlive(this, [](const auto& self) {
+                                          self->nextRead_ = 0;
+                                          self->checkPaid();
+                                      }));
+}
+
+void MCGatheringCodeVC::stopReading() {
+    if (nextRead_) RunLoop::main().cancel(std::exchange(nextRead_, 0));
+}
+
 void MCGatheringCodeVC::showPaid() {
     if (paid_) return;
     paid_ = true;
+    stopReading();
     codeImage_->setImage(nullptr);
     codeImage_->setHidden(true);
     paidLabel_->setText(std::string(kPaidText));

@@ -37,6 +37,7 @@
 #include "Classes/order/MCOrderInfo.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderScreenInput.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIButton.h"
 #include "Platform/UIKit/UITextField.h"
@@ -104,17 +105,32 @@ private:
 //
 // A code of an order is not left live once the order is paid: when the
 // payment push names its order, or when the order read as the screen comes
-// into view again (back on top, or the program active again) is paid in full
+// into view again (back on top, or the program active again) or every
+// kReadSeconds while it stays on top in an active program is paid in full
 // (payFlag "01"), the code goes and the panel says 订单已付清 with
-// 查看付款结果, which opens the payment result of the order. A read that
-// fails leaves the code as it was. A code without an order cannot be told
-// paid (the push names an order) and stays.
+// 查看付款结果, which opens the payment result of the order. The push can be
+// lost (the diner paid another device's code, and only that device heard
+// it), so a screen that stays in view does not wait for it. A read that
+// fails leaves the code as it was and the next one comes an interval later;
+// one read at a time, the next an interval after the last one answered. The
+// reads stop while the screen is covered or left, or the program is not
+// active, and a code known paid is not read again. A code without an order
+// cannot be told paid (the push names an order) and stays.
 class MCGatheringCodeVC : public MCBaseVC {
 public:
     static constexpr const char* kStoryboardIdentifier = "MCGatheringCodeVC";
     static constexpr double kCodeSide = 200;
     static constexpr const char* kPaidText = "订单已付清";
     static constexpr const char* kToResultTitle = "查看付款结果";
+    // How long a code in view waits between two reads of its order. A code
+    // left live for a paid order can be scanned and paid a second time,
+    // which only the store server could refuse: 3 s is less than a diner
+    // takes to open a payment app's scanner and aim it, so a code paid
+    // elsewhere is gone before most second scans, while one small read every
+    // 3 s, only while the code is in view (the minute or so a payment
+    // takes), costs the store server little. Shorter would add reads without
+    // closing what stays open: a code scanned or paid within the interval.
+    static constexpr double kReadSeconds = 3;
 
     MCGatheringCodeVC() = default;
     ~MCGatheringCodeVC() override;
@@ -141,13 +157,19 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     std::string className() const override { return "MCGatheringCodeVC"; }
 
 private:
     void layoutPanel();
-    // Reads the order and shows it paid when it is.
+    // Reads the order and shows it paid when it is; nothing while a read is
+    // out (its answer comes).
     void checkPaid();
+    // The next read, kReadSeconds from now, while the screen is in view and
+    // the program active.
+    void readLater();
+    void stopReading();
     void showPaid();
 
     std::shared_ptr<UIView> panel_;
@@ -159,4 +181,8 @@ private:
     double codeImageTop_ = 40;
     bool paid_ = false;
     bool appeared_ = false; // it has been in view once
+    bool inView_ = false;   // on top, from its appearance to its going
+    bool active_ = true;    // the program is active (told by its notifications)
+    bool reading_ = false;  // a read of the order is out
+    RunLoop::TaskId nextRead_ = 0;
 };

@@ -485,6 +485,15 @@ protected:
         EXPECT_TRUE(uitest::findButtonWithTitle(*code.view(), MCGatheringCodeVC::kToResultTitle)) << "no way to the result";
         EXPECT_TRUE(code.isPaid());
     }
+    // The order read of the code page, and how often the simulator got it.
+    static constexpr const char* kDetail = "/order/queryOrderInfoToEnt.action";
+    size_t detailReads() const { return sim->requestsTo(kDetail).size(); }
+    // The page's interval passes, and what it sent is answered.
+    static void waitAnInterval() {
+        testenv::advance(MCGatheringCodeVC::kReadSeconds);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::runUntilIdle();
+    }
     // The payment notice (收到餐费) comes; 知道了 closes it.
     void dismissNotice() {
         auto manager = MCRemotePushNotificationManager::sharedInstance();
@@ -596,6 +605,154 @@ TEST_F(GatheringCodeTest, ACodePageComingIntoViewAgainFindsItsOrderPaid) {
         code.reset();
         vc.reset();
     }
+}
+
+// Paid with no push here while the page stays on top (the diner paid
+// another device's code, and only that device heard it): the page reads its
+// order every interval, and the code goes at the first read after the
+// payment, telling the screens that show the order. A read that fails leaves
+// the code and the next interval reads again; a page that says paid reads no
+// more.
+TEST_F(GatheringCodeTest, ACodeThatStaysOnTopFindsItsOrderPaidWithNoPush) {
+    struct Case {
+        const char* name;
+        const char* orderId;
+        std::int64_t unPaid;
+        Json failure; // the answer of the first read after the payment; null: none
+    };
+    const std::vector<Case> cases = {
+        {"the next read", "201612140003", 4600, nullptr},
+        {"the server refuses a read", "201612140006", 5700, {{"returnCode", "99"}, {"times", 1}}},
+        {"the server fails a read", "201612140011", 6000, {{"status", 502}, {"times", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = codeFor(c.orderId, c.unPaid);
+        ASSERT_TRUE(code);
+        sim->clearRequests();
+        int told = 0;
+        auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kOrderStatusChange, nullptr, [&](const NSNotification&) { ++told; });
+
+        ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+        EXPECT_EQ(detailReads(), 1u) << "the page that stays on top did not read its order";
+        expectCodeLive(*code);
+
+        EXPECT_EQ(sim->markPaid({{"orderId", c.orderId}})["devices"], 0) << "a push came";
+        size_t reads = 1;
+        if (!c.failure.is_null()) {
+            sim->overridePath(kDetail, c.failure);
+            ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+            EXPECT_EQ(detailReads(), ++reads);
+            expectCodeLive(*code);
+            EXPECT_EQ(told, 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+        EXPECT_EQ(detailReads(), ++reads);
+        EXPECT_EQ(nav->topViewController(), code);
+        expectPaidShown(*code);
+        EXPECT_EQ(told, 1);
+
+        for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+        EXPECT_EQ(detailReads(), reads) << "the order of a code said paid is still read";
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        sim->clearOverride(kDetail);
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+        code.reset();
+        vc.reset();
+    }
+}
+
+// Out of view, the page reads nothing: back on 在线收款, covered by another
+// screen, or with the program inactive (the phone put down). Back in view,
+// or active again, it reads at once and then every interval again.
+TEST_F(GatheringCodeTest, ACodeOutOfViewReadsNothingUntilItIsBack) {
+    enum class Away { Back, Covered, Inactive };
+    struct Case {
+        const char* name;
+        const char* orderId;
+        std::int64_t unPaid;
+        Away away;
+    };
+    const std::vector<Case> cases = {
+        {"back on 在线收款", "201612140003", 4600, Away::Back},
+        {"covered by another screen", "201612140006", 5700, Away::Covered},
+        {"the program inactive", "201612140011", 6000, Away::Inactive},
+    };
+    UIApplication& app = UIApplication::sharedApplication();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = codeFor(c.orderId, c.unPaid);
+        ASSERT_TRUE(code);
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+        ASSERT_EQ(detailReads(), 1u) << "the page on top did not read its order";
+
+        if (c.away == Away::Back) {
+            nav->popViewControllerAnimated(true);
+            slide();
+            EXPECT_EQ(top(), vc.get());
+        } else if (c.away == Away::Covered) {
+            nav->pushViewController(std::make_shared<MCBaseVC>(), true);
+            slide();
+        } else {
+            app.resignActive();
+        }
+        sim->clearRequests();
+        for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+        EXPECT_EQ(detailReads(), 0u) << "the order was read with its code out of view";
+
+        if (c.away != Away::Back) {
+            if (c.away == Away::Covered) {
+                nav->popViewControllerAnimated(true);
+                slide();
+            } else {
+                app.becomeActive();
+            }
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            EXPECT_EQ(nav->topViewController(), code);
+            EXPECT_EQ(detailReads(), 1u) << "not read as it came back";
+            ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+            EXPECT_EQ(detailReads(), 2u) << "the reads did not come back with the page";
+            expectCodeLive(*code);
+        }
+        nav->popToRootViewControllerAnimated(false);
+        testenv::runUntilIdle();
+        code.reset();
+        vc.reset();
+    }
+}
+
+// One read at a time: while the server holds a read, neither the intervals
+// nor the program active again nor the page back in view send another; once
+// it is answered, the next comes an interval later.
+TEST_F(GatheringCodeTest, AReadOfTheCodesOrderIsNeverSentBesideAnother) {
+    auto code = codeFor("201612140003", 4600);
+    ASSERT_TRUE(code);
+    sim->clearRequests();
+    sim->overridePath(kDetail, {{"delayMs", 600000}});
+    testenv::advance(MCGatheringCodeVC::kReadSeconds);
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        testenv::advance(MCGatheringCodeVC::kReadSeconds);
+        testenv::runUntilIdle();
+    }
+    UIApplication::sharedApplication().resignActive();
+    UIApplication::sharedApplication().becomeActive();
+    nav->pushViewController(std::make_shared<MCBaseVC>(), true);
+    slide();
+    nav->popViewControllerAnimated(true);
+    slide();
+    // What was sent meanwhile has reached the simulator once the held read
+    // is answered.
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(detailReads(), 1u) << "a second read went out beside the held one";
+    expectCodeLive(*code);
+
+    ASSERT_NO_FATAL_FAILURE(waitAnInterval());
+    EXPECT_EQ(detailReads(), 2u) << "no read after the held one was answered";
 }
 
 // "关闭" in the bar closes the result alone: the screen below it shows again.
