@@ -12,6 +12,8 @@
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChangePriceView.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/setting/MCCompanyInfo.h"
@@ -28,6 +30,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
@@ -270,6 +273,69 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
         if (c.shows) {
             EXPECT_FALSE(changePricePopupFlag()) << c.name;
         }
+    }
+}
+
+// Another device answers the member's request while the popup stands over
+// the order list: the server tells this device (1113), the list behind
+// reloads, finds the order answered, and the popup goes with 订单已被处理!
+// and the order's reminder, instead of waiting for a 确认改价 to be refused.
+// A reload that finds the request still waiting keeps it.
+TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnsweredElsewhere) {
+    struct Case {
+        const char* name;
+        const char* grantStatus; // as the other device left it
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        {"declined elsewhere", "3", true}, {"granted elsewhere", "2", true}, {"still waiting", "1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        MCOrderIndexVC::registerStoryboard();
+        auto list = std::dynamic_pointer_cast<MCOrderIndexVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderIndexVC"));
+        ASSERT_TRUE(list);
+        ordersNav->setViewControllers({list}, false);
+        ASSERT_TRUE(testenv::runUntil([&] { return list->isViewLoaded() && !list->isLoading(); }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        askAndWaitForPopup();
+
+        Json order;
+        for (const auto& o : sim->state("/orderStores/E1001/orders"))
+            if (o.value("orderId", "") == kChangePricePopupOrder) order = o;
+        ASSERT_TRUE(order.is_object());
+        order["grantStatus"] = c.grantStatus;
+        if (std::string(c.grantStatus) == "2") order["payDiscount"] = 1100;
+        sim->putOrder(order);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        EXPECT_EQ(sim->push({{"aps", {{"content-available", 1}}},
+                             {"data", {{"bizType", 1113}, {"orderId", kChangePricePopupOrder}}}}),
+                  1);
+        ASSERT_TRUE(testenv::runUntil(
+            [] { return !sim->requestsTo("/order/queryOrderListByGroupStatus.action").empty(); }))
+            << "the list behind did not reload";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+
+        EXPECT_EQ(popupShown(), !c.goes);
+        EXPECT_EQ(changePricePopupFlag(), !c.goes);
+        EXPECT_EQ(hudShown(kMCOrderHandledElsewhere), c.goes) << ::testing::PrintToString(uitest::hudTexts());
+        EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder), c.goes ? 0u : 1u);
+        EXPECT_TRUE(grantsSent().empty());
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        EXPECT_FALSE(KQWindowHasHud(window()));
+        if (!c.goes) {
+            // Still answerable from the popup.
+            tapAndSettle(*view().noBtn());
+            EXPECT_EQ(grantsSent().size(), 1u);
+            EXPECT_FALSE(popupShown());
+        }
+        ordersNav->setViewControllers({std::make_shared<NamedScreen>("orders")}, false);
+        testenv::runUntilIdle();
     }
 }
 
@@ -770,6 +836,85 @@ TEST_F(PricePopupLostAnswerTest, AStoppedGrantMadeLateIsFoundByTheCloseOrThePric
         }
         EXPECT_EQ(grantStatusInSim(), "2");
         EXPECT_FALSE(KQWindowHasHud(window()));
+    }
+}
+
+// A grant held past 不再等待, then ×: the close checks the grant first and
+// finds nothing (it is still on its way), the close goes and the popup with
+// it, and a read of the order follows the close's answer. The grant lands
+// afterwards: the next read of the order that finds it answered names it on
+// the card that stays until read (the order, what the member now pays, that
+// it may be another device's answer), once, and the order's screens reload.
+// Read here by the order's detail, and by the price-change screen opened for
+// the order (no request waits any more: it reads the order).
+TEST_F(PricePopupLostAnswerTest, AStoppedGrantLandingAfterTheCloseIsNamedAtTheNextReadOfTheOrder) {
+    const std::string named = "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，"
+                              "已按会员价99.00元支付（可能是其他设备的操作）";
+    const char* const kDetailPath = "/order/queryOrderInfoToEnt.action";
+    enum class Read { Detail, PriceScreen };
+    for (const Read read : {Read::Detail, Read::PriceScreen}) {
+        SCOPED_TRACE(read == Read::Detail ? "the order's detail" : "the price-change screen");
+        freshPopup(PopupAnswer::Grant);
+        sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+        uitest::tap(button(PopupAnswer::Grant));
+        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+        settle();
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        ASSERT_TRUE(popupShown());
+        sim->clearRequests();
+
+        // ×: the grant is checked first and not found; the close goes.
+        uitest::tap(button(PopupAnswer::Close));
+        settle();
+        EXPECT_FALSE(popupShown());
+        ASSERT_EQ(grantsSent().size(), 1u);
+        EXPECT_EQ(grantsSent()[0]["params"].value("dealType", ""), "4");
+        EXPECT_EQ(grantStatusInSim(), "4");
+        // The check, the close, and a read after its answer.
+        const auto paths = sim->pathsInOrder({kChangePricePopupGrantPath, kDetailPath});
+        EXPECT_EQ(paths, (std::vector<std::string>{kDetailPath, kChangePricePopupGrantPath, kDetailPath}));
+        EXPECT_FALSE(foundcard::showing("会员改价")) << "named before it landed";
+
+        // The grant lands; nothing reads the order yet.
+        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == "2"; });
+        testenv::advance(60);
+        EXPECT_FALSE(foundcard::showing("会员改价"));
+
+        int posts = 0;
+        auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kMCOrderStatusChangeNotification, nullptr, [&](const NSNotification&) { ++posts; });
+        std::shared_ptr<UIViewController> screen;
+        if (read == Read::Detail) {
+            MCOrderDetailVC::registerStoryboard();
+            screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+            auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get());
+            ASSERT_TRUE(input);
+            // As a row of the list hands it over.
+            auto known = std::make_shared<MCOrderInfo>();
+            known->orderId = kChangePricePopupOrder;
+            known->status = std::string("01");
+            input->setOrderInfo(known);
+        } else {
+            auto price = std::make_shared<MCChangePriceDetailVC>();
+            price->setOrderId(kChangePricePopupOrder);
+            screen = price;
+        }
+        ordersNav->pushViewController(screen, true);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        EXPECT_GE(posts, 1) << "the order's screens were not told";
+        EXPECT_TRUE(foundcard::staysUntilRead(named)) << ::testing::PrintToString(uitest::hudTexts());
+        // Named once: the order read again names nothing more.
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        MCOrderManager::sharedInstance()->orderDetailWithId(std::string(kChangePricePopupOrder), nullptr);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_FALSE(foundcard::showing("会员改价"));
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        ordersNav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
     }
 }
 
