@@ -280,15 +280,23 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
 // the order list: the server tells this device (1113), the list behind
 // reloads, finds the order answered, and the popup goes with 订单已被处理!
 // and the order's reminder, instead of waiting for a 确认改价 to be refused.
-// A reload that finds the request still waiting keeps it.
-TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnsweredElsewhere) {
+// A reload that finds the request still waiting keeps it. While the popup's
+// own grant, stopped, is still unknown, the reload has it checked: the
+// grant that landed is the popup's success, not another device's answer.
+TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnswered) {
+    enum class By { OtherDevice, OwnStoppedGrant };
     struct Case {
         const char* name;
-        const char* grantStatus; // as the other device left it
-        bool goes;
+        By by;
+        const char* grantStatus; // as the order is left
+        const char* said;        // as the popup goes (nullptr: it stays)
     };
     const std::vector<Case> cases = {
-        {"declined elsewhere", "3", true}, {"granted elsewhere", "2", true}, {"still waiting", "1", false}};
+        {"declined elsewhere", By::OtherDevice, "3", kMCOrderHandledElsewhere},
+        {"granted elsewhere", By::OtherDevice, "2", kMCOrderHandledElsewhere},
+        {"still waiting", By::OtherDevice, "1", nullptr},
+        {"its own stopped grant landed", By::OwnStoppedGrant, "2", "改价成功!"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->reset();
@@ -303,13 +311,28 @@ TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnsweredElsewhe
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         askAndWaitForPopup();
 
-        Json order;
-        for (const auto& o : sim->state("/orderStores/E1001/orders"))
-            if (o.value("orderId", "") == kChangePricePopupOrder) order = o;
-        ASSERT_TRUE(order.is_object());
-        order["grantStatus"] = c.grantStatus;
-        if (std::string(c.grantStatus) == "2") order["payDiscount"] = 1100;
-        sim->putOrder(order);
+        if (c.by == By::OwnStoppedGrant) {
+            // 确认改价 held past 不再等待: not found, the popup stays; the
+            // grant lands late.
+            uitest::tap(*uitest::present(row(0), "row(0)").clickBtn());
+            sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+            uitest::tap(*view().sureBtn());
+            ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+            unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+            unknownoutcome::settle();
+            ASSERT_TRUE(popupShown());
+            unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == "2"; });
+            unknownoutcome::settle();
+            ASSERT_TRUE(popupShown());
+        } else {
+            Json order;
+            for (const auto& o : sim->state("/orderStores/E1001/orders"))
+                if (o.value("orderId", "") == kChangePricePopupOrder) order = o;
+            ASSERT_TRUE(order.is_object());
+            order["grantStatus"] = c.grantStatus;
+            if (std::string(c.grantStatus) == "2") order["payDiscount"] = 1100;
+            sim->putOrder(order);
+        }
         sim->clearRequests();
         ProgressHud::resetLogForTesting();
         EXPECT_EQ(sim->push({{"aps", {{"content-available", 1}}},
@@ -321,14 +344,20 @@ TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnsweredElsewhe
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(1);
 
-        EXPECT_EQ(popupShown(), !c.goes);
-        EXPECT_EQ(changePricePopupFlag(), !c.goes);
-        EXPECT_EQ(hudShown(kMCOrderHandledElsewhere), c.goes) << ::testing::PrintToString(uitest::hudTexts());
-        EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder), c.goes ? 0u : 1u);
+        const bool goes = c.said != nullptr;
+        EXPECT_EQ(popupShown(), !goes);
+        EXPECT_EQ(changePricePopupFlag(), !goes);
+        // What was said, besides the list's loading.
+        auto texts = uitest::hudTexts();
+        std::erase(texts, std::string("正在加载..."));
+        EXPECT_EQ(texts, goes ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+            << ::testing::PrintToString(texts);
+        EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder), goes ? 0u : 1u);
         EXPECT_TRUE(grantsSent().empty());
+        EXPECT_EQ(grantStatusInSim(), c.grantStatus);
         testenv::advance(MCChangeOutcome::kMessageSeconds);
         EXPECT_FALSE(KQWindowHasHud(window()));
-        if (!c.goes) {
+        if (!goes) {
             // Still answerable from the popup.
             tapAndSettle(*view().noBtn());
             EXPECT_EQ(grantsSent().size(), 1u);
