@@ -868,24 +868,38 @@ TEST_F(PricePopupLostAnswerTest, AStoppedGrantMadeLateIsFoundByTheCloseOrThePric
     }
 }
 
-// A grant held past 不再等待, then ×: the close checks the grant first and
-// finds nothing (it is still on its way), the close goes and the popup with
-// it, and a read of the order follows the close's answer. The grant lands
-// afterwards: the next read of the order that finds it answered names it on
-// the card that stays until read (the order, what the member now pays, that
-// it may be another device's answer), once, and the order's screens reload.
-// Read here by the order's detail, and by the price-change screen opened for
-// the order (no request waits any more: it reads the order).
-TEST_F(PricePopupLostAnswerTest, AStoppedGrantLandingAfterTheCloseIsNamedAtTheNextReadOfTheOrder) {
-    const std::string named = "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，"
-                              "已按会员价99.00元支付（可能是其他设备的操作）";
+// A grant or a decline held past 不再等待, then ×: the close checks it first
+// and finds nothing (it is still on its way), the close goes and the popup
+// with it, and a read of the order follows the close's answer. The answer
+// lands afterwards: the next read of the order that finds it answered names
+// it on the card that stays until read (the order, what the member now pays,
+// that it may be another device's answer), once, and the order's screens
+// reload. Read here by the order's detail, and by the price-change screen
+// opened for the order (no request waits any more: it reads the order).
+TEST_F(PricePopupLostAnswerTest, AStoppedAnswerLandingAfterTheCloseIsNamedAtTheNextReadOfTheOrder) {
     const char* const kDetailPath = "/order/queryOrderInfoToEnt.action";
     enum class Read { Detail, PriceScreen };
-    for (const Read read : {Read::Detail, Read::PriceScreen}) {
-        SCOPED_TRACE(read == Read::Detail ? "the order's detail" : "the price-change screen");
-        freshPopup(PopupAnswer::Grant);
+    struct Case {
+        const char* name;
+        PopupAnswer answer;
+        Read read;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"a grant, read by the detail", PopupAnswer::Grant, Read::Detail,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按会员价99.00元支付（可能是其他设备的操作）"},
+        {"a grant, read by the price-change screen", PopupAnswer::Grant, Read::PriceScreen,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按会员价99.00元支付（可能是其他设备的操作）"},
+        {"a decline, read by the price-change screen", PopupAnswer::Decline, Read::PriceScreen,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按原价110.00元支付（可能是其他设备的操作）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read read = c.read;
+        const std::string named = c.named;
+        freshPopup(c.answer);
         sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
-        uitest::tap(button(PopupAnswer::Grant));
+        uitest::tap(button(c.answer));
         ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
         unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
         settle();
@@ -893,7 +907,7 @@ TEST_F(PricePopupLostAnswerTest, AStoppedGrantLandingAfterTheCloseIsNamedAtTheNe
         ASSERT_TRUE(popupShown());
         sim->clearRequests();
 
-        // ×: the grant is checked first and not found; the close goes.
+        // ×: the answer is checked first and not found; the close goes.
         uitest::tap(button(PopupAnswer::Close));
         settle();
         EXPECT_FALSE(popupShown());
@@ -905,8 +919,8 @@ TEST_F(PricePopupLostAnswerTest, AStoppedGrantLandingAfterTheCloseIsNamedAtTheNe
         EXPECT_EQ(paths, (std::vector<std::string>{kDetailPath, kChangePricePopupGrantPath, kDetailPath}));
         EXPECT_FALSE(foundcard::showing("会员改价")) << "named before it landed";
 
-        // The grant lands; nothing reads the order yet.
-        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == "2"; });
+        // The answer lands; nothing reads the order yet.
+        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == grantStatusAfter(c.answer); });
         testenv::advance(60);
         EXPECT_FALSE(foundcard::showing("会员改价"));
 
