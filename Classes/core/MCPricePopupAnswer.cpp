@@ -99,6 +99,8 @@ void MCPricePopupAnswer::orderRead(const MCOrderInfo& now) {
     if (auto popup = standing().lock(); popup && popup->orderId_ == orderId) popup->foundAnswered();
 }
 
+void MCPricePopupAnswer::answeredHere(const std::string& orderId) { mayStillArrive().erase(orderId); }
+
 void MCPricePopupAnswer::lookAgain(const std::string& orderId) {
     const auto& late = mayStillArrive();
     const auto found = late.find(orderId);

@@ -37,7 +37,9 @@
 //   that finds the order answered names it on the card that stays until
 //   read (MCFoundAtStart): the order, what the member now pays and that it
 //   may be another device's answer; the order's screens reload
-//   ("MCOrderStatusChange").
+//   ("MCOrderStatusChange"). A decline or grant of this device taken after
+//   it (from a row, the price-change screen, a later popup) ends the
+//   looking: the server refuses the stopped one once the order is answered.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCUpdateGrantStatusParam.h"
@@ -87,6 +89,9 @@ public:
     // screen's): while an answer may still arrive for the order, the order
     // itself is read, which names the answer if it came.
     static void lookAgain(const std::string& orderId);
+    // This device's decline or grant of the order was taken ("00"): an
+    // answer stopped before it, refused once it lands, is not looked for.
+    static void answeredHere(const std::string& orderId);
     // The text that names an answer found after ×.
     static std::string lateAnswerText(const MCOrderInfo& now);
 

@@ -518,8 +518,11 @@ MCOrderManager::Operation MCOrderManager::updateGrantStatus(const MCSendPermit& 
                                                             CodeCallback callback) {
     return postChange(
         permit, "/order/updateGrantStatus.action", param.formParameters(),
-        [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply));
+        [callback, orderId = param.orderId.value_or(""), answer = param.dealType != 4](const Json& reply) {
+            const std::string code = resultCode(reply);
+            // This device's own decline or grant taken: nothing sent before it can land after it.
+            if (answer && code == "00") MCPricePopupAnswer::answeredHere(orderId);
+            if (callback) callback(code);
         },
         [callback](const std::string& code) {
             if (callback) callback(code);

@@ -659,6 +659,51 @@ protected:
         const auto texts = uitest::hudTexts();
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
+    // `answer` held past 不再等待 (未查到, the popup stays), then ×: the
+    // answer is checked first and not found, the close goes and the popup
+    // with it. The answer is still held.
+    void stoppedThenClosed(PopupAnswer answer) {
+        freshPopup(answer);
+        sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+        uitest::tap(button(answer));
+        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+        settle();
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        ASSERT_TRUE(popupShown());
+        sim->clearRequests();
+        uitest::tap(button(PopupAnswer::Close));
+        settle();
+        EXPECT_FALSE(popupShown());
+        ASSERT_EQ(grantsSent().size(), 1u);
+        EXPECT_EQ(grantsSent()[0]["params"].value("dealType", ""), "4");
+        EXPECT_EQ(grantStatusInSim(), "4");
+    }
+    // The order's detail opened as a row of the list opens it; it reads the order.
+    void openDetail() {
+        MCOrderDetailVC::registerStoryboard();
+        auto screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+        auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get());
+        ASSERT_TRUE(input);
+        auto known = std::make_shared<MCOrderInfo>();
+        known->orderId = kChangePricePopupOrder;
+        known->status = std::string("01");
+        input->setOrderInfo(known);
+        ordersNav->pushViewController(screen, true);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+    // The price-change screen opened for the order by its id; it reads the request.
+    MCChangePriceDetailVC& openPriceScreen() {
+        auto price = std::make_shared<MCChangePriceDetailVC>();
+        price->setOrderId(kChangePricePopupOrder);
+        ordersNav->pushViewController(price, true);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        return *price;
+    }
 };
 
 // The answer is lost on its way back (the connection cut after the server
@@ -895,25 +940,7 @@ TEST_F(PricePopupLostAnswerTest, AStoppedAnswerLandingAfterTheCloseIsNamedAtTheN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = c.read;
-        const std::string named = c.named;
-        freshPopup(c.answer);
-        sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
-        uitest::tap(button(c.answer));
-        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
-        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
-        settle();
-        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
-        ASSERT_TRUE(popupShown());
-        sim->clearRequests();
-
-        // ×: the answer is checked first and not found; the close goes.
-        uitest::tap(button(PopupAnswer::Close));
-        settle();
-        EXPECT_FALSE(popupShown());
-        ASSERT_EQ(grantsSent().size(), 1u);
-        EXPECT_EQ(grantsSent()[0]["params"].value("dealType", ""), "4");
-        EXPECT_EQ(grantStatusInSim(), "4");
+        ASSERT_NO_FATAL_FAILURE(stoppedThenClosed(c.answer));
         // The check, the close, and a read after its answer.
         const auto paths = sim->pathsInOrder({kChangePricePopupGrantPath, kDetailPath});
         EXPECT_EQ(paths, (std::vector<std::string>{kDetailPath, kChangePricePopupGrantPath, kDetailPath}));
@@ -924,31 +951,15 @@ TEST_F(PricePopupLostAnswerTest, AStoppedAnswerLandingAfterTheCloseIsNamedAtTheN
         testenv::advance(60);
         EXPECT_FALSE(foundcard::showing("会员改价"));
 
-        int posts = 0;
+        auto posts = std::make_shared<int>(0);
         auto token = NSNotificationCenter::defaultCenter().addObserverForName(
-            kMCOrderStatusChangeNotification, nullptr, [&](const NSNotification&) { ++posts; });
-        std::shared_ptr<UIViewController> screen;
-        if (read == Read::Detail) {
-            MCOrderDetailVC::registerStoryboard();
-            screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
-            auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get());
-            ASSERT_TRUE(input);
-            // As a row of the list hands it over.
-            auto known = std::make_shared<MCOrderInfo>();
-            known->orderId = kChangePricePopupOrder;
-            known->status = std::string("01");
-            input->setOrderInfo(known);
-        } else {
-            auto price = std::make_shared<MCChangePriceDetailVC>();
-            price->setOrderId(kChangePricePopupOrder);
-            screen = price;
-        }
-        ordersNav->pushViewController(screen, true);
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        testenv::advance(1);
-        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        EXPECT_GE(posts, 1) << "the order's screens were not told";
-        EXPECT_TRUE(foundcard::staysUntilRead(named)) << ::testing::PrintToString(uitest::hudTexts());
+            kMCOrderStatusChangeNotification, nullptr, [posts](const NSNotification&) { ++*posts; });
+        if (c.read == Read::Detail)
+            ASSERT_NO_FATAL_FAILURE(openDetail());
+        else
+            openPriceScreen();
+        EXPECT_GE(*posts, 1) << "the order's screens were not told";
+        EXPECT_TRUE(foundcard::staysUntilRead(c.named)) << ::testing::PrintToString(uitest::hudTexts());
         // Named once: the order read again names nothing more.
         NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         MCOrderManager::sharedInstance()->orderDetailWithId(std::string(kChangePricePopupOrder), nullptr);
@@ -959,6 +970,30 @@ TEST_F(PricePopupLostAnswerTest, AStoppedAnswerLandingAfterTheCloseIsNamedAtTheN
         ordersNav->popViewControllerAnimated(false);
         testenv::runUntilIdle();
     }
+}
+
+// After ×, the member asks again and this device answers the new request
+// (原价支付 on the next popup): the stopped grant is refused when it reaches
+// the server, and no read of the order names this device's own decline as a
+// late answer that may be another device's.
+TEST_F(PricePopupLostAnswerTest, ThisDevicesOwnAnswerAfterTheCloseIsNotNamedAsALateOne) {
+    ASSERT_NO_FATAL_FAILURE(stoppedThenClosed(PopupAnswer::Grant));
+    askAndWaitForPopup();
+    ProgressHud::resetLogForTesting();
+    uitest::tap(button(PopupAnswer::Decline));
+    settle();
+    EXPECT_EQ(count(successText(PopupAnswer::Decline)), 1);
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(grantStatusInSim(), "3");
+    // The stopped grant reaches the server now: the order is answered.
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(grantStatusInSim(), "3");
+    ASSERT_NO_FATAL_FAILURE(openDetail());
+    testenv::advance(1);
+    EXPECT_FALSE(foundcard::showing("会员改价")) << "this device's own decline named as a late answer";
+    ordersNav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
 }
 
 // ---- the popup view on its own ------------------------------------------------------------
