@@ -21,6 +21,25 @@
 // Every other answer ends as the popup always did: its text, and the popup
 // goes (`done`). So does a decline or a grant found to have been answered
 // another way meanwhile (another device's): 订单已被处理!, and the popup goes.
+//
+// What a read of the order finds (each read hands the orders it brings
+// here, MCOrderManager: a list's rows, the detail, the member's request):
+//
+// - the popup standing over the order goes once a read finds the order
+//   answered (another device answered, a list behind reloaded), with
+//   订单已被处理!, instead of waiting for the next tap to be refused; while
+//   an answer of its own whose wait was stopped is still unknown, its check
+//   runs now and says which;
+// - a decline or a grant whose wait was stopped and that × followed (the
+//   close checked it first and found nothing: it was still on its way) may
+//   still reach the server: it is kept for the order in this session, the
+//   close's answer is followed by a read of the order, and the first read
+//   that finds the order answered names it on the card that stays until
+//   read (MCFoundAtStart): the order, what the member now pays and that it
+//   may be another device's answer; the order's screens reload
+//   ("MCOrderStatusChange"). A decline or grant of this device taken after
+//   it (from a row, the price-change screen, a later popup) ends the
+//   looking: the server refuses the stopped one once the order is answered.
 
 #include "Classes/core/MCChangeOutcome.h"
 #include "Classes/order/MCUpdateGrantStatusParam.h"
@@ -30,6 +49,7 @@
 #include <optional>
 #include <string>
 
+class MCOrderInfo;
 class UIView;
 class UIViewController;
 
@@ -46,7 +66,8 @@ public:
     // order's reminder when `clearRemind`.
     using Done = std::function<void(bool clearRemind)>;
 
-    static std::shared_ptr<MCPricePopupAnswer> create(Done done);
+    // The popup's answerer for the request of `orderId`.
+    static std::shared_ptr<MCPricePopupAnswer> create(std::string orderId, Done done);
 
     // An answer to the order's member price request as a change of the
     // order, the same from the popup, a row (原价支付) and the price-change
@@ -62,8 +83,20 @@ public:
     void send(const Answer& answer, const std::shared_ptr<UIView>& window);
     bool running() const;
 
+    // An order as a read brought it (see above).
+    static void orderRead(const MCOrderInfo& now);
+    // A read of the order's request found none waiting (the price-change
+    // screen's): while an answer may still arrive for the order, the order
+    // itself is read, which names the answer if it came.
+    static void lookAgain(const std::string& orderId);
+    // This device's decline or grant of the order was taken ("00"): an
+    // answer stopped before it, refused once it lands, is not looked for.
+    static void answeredHere(const std::string& orderId);
+    // The text that names an answer found after ×.
+    static std::string lateAnswerText(const MCOrderInfo& now);
+
 private:
-    explicit MCPricePopupAnswer(Done done) : done_(std::move(done)) {}
+    MCPricePopupAnswer(std::string orderId, Done done) : done_(std::move(done)), orderId_(std::move(orderId)) {}
     // The popup is no screen of its own: its answers are made for an empty
     // one that lies in the window while the popup's answers do and goes with
     // them.
@@ -71,8 +104,13 @@ private:
     // The order was found answered another way: said on the finding's
     // message (`busy`, or the window's last), and the popup goes.
     void answeredElsewhere(const MCChangeOutcome::Hud& busy, const std::shared_ptr<UIView>& window, bool clearRemind);
+    // A read found the order answered while the popup stands over it.
+    void foundAnswered();
 
     Done done_;
     std::shared_ptr<UIViewController> host_;
-    std::string orderId_; // the order the last answer went to
+    std::string orderId_; // the order the popup answers
+    // The last decline or grant's wait was stopped and nothing has found it
+    // since: it may still reach the server.
+    bool mayStillArrive_ = false;
 };

@@ -551,7 +551,7 @@ void MCRemotePushNotificationManager::newPirceAlertIfNeed(const std::string& ord
             priceView_->setResultInfo(result);
             // A fresh request, a fresh answerer: an earlier answer of the
             // order still unknown is the order's, and its next answer checks it.
-            priceAnswer_ = MCPricePopupAnswer::create(KQWhileAlive(this, [](const auto& self, bool clearRemind) {
+            priceAnswer_ = MCPricePopupAnswer::create(orderId, KQWhileAlive(this, [](const auto& self, bool clearRemind) {
                 self->finishPricePopup(clearRemind);
             }));
             // What a button does (send an answer, open the details) waits

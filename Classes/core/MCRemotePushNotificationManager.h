@@ -141,7 +141,8 @@ public:
     // request is withdrawn), details (the price-change screen is pushed on
     // the current navigation controller; the flag stays set until that
     // screen answers or goes back). An answer ends the popup; one whose
-    // reply was lost keeps it until it is found out (MCPricePopupAnswer).
+    // reply was lost keeps it until it is found out (MCPricePopupAnswer),
+    // and a read of the order that finds it answered elsewhere ends it too.
     // Always posts "MCOrderStatusChange".
     void newPirceAlertIfNeed(const std::string& orderId, const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result,
                              const std::string& mainTitle, const std::string& notifyTitle);

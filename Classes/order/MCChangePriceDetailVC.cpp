@@ -150,6 +150,12 @@ void MCChangePriceDetailVC::viewDidLoad() {
         load_ = MCOrderManager::sharedInstance()->privilegeDetailWithId(
             orderId, KQWhileAlive(alive_, [this](const std::shared_ptr<MCGetEntMemberPrivilegeResult>& result) {
                 load_.reset();
+                if (result && result->returnCode == "02" && orderId) {
+                    // No request waits any more: an answer of the popup's
+                    // that may still have arrived is looked for.
+                    MCPricePopupAnswer::lookAgain(*orderId);
+                    return;
+                }
                 if (!result || result->returnCode != "00") return;
                 resultInfo = result;
                 fill();

@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCPricePopupAnswer.h"
 #include "Classes/kits/NSDictionary+KTExtenstion.h"
 #include "Classes/kits/NSError+KQExtension.h"
 #include "Platform/Foundation/BuildSettings.h"
@@ -76,6 +77,14 @@ MCOrderManager::Operation postChange(const MCSendPermit& permit, const std::stri
         [onFail](const std::shared_ptr<NSError>& error) { onFail(kq_codeStr(error)); });
 }
 
+// The orders a read brought, for what waits on an order's state (an answer
+// to its member's request that may still land, the popup over it).
+void readOrders(const MCOrderInfoList& orders) {
+    if (!orders) return;
+    for (const auto& order : *orders)
+        if (order) MCPricePopupAnswer::orderRead(*order);
+}
+
 } // namespace
 
 std::shared_ptr<MCOrderManager> MCOrderManager::sharedInstance() {
@@ -94,7 +103,9 @@ MCOrderManager::Operation MCOrderManager::listOrderWithStatus(NSInteger status, 
     return post(
         "order/queryOrderListByGroupStatus.action", Json{{"groupStatus", status}, {"page", pageIndex}},
         [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply), orderListOfReply(reply));
+            const MCOrderInfoList orders = orderListOfReply(reply);
+            if (callback) callback(resultCode(reply), orders);
+            readOrders(orders);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt);
@@ -106,9 +117,9 @@ MCOrderManager::Operation MCOrderManager::listORderWIthUserPhone(const std::opti
     return post(
         "order/queryOrderListByUserPhone.action", Json{{"searchNum", text(searchNum)}},
         [callback](const Json& reply) {
-            if (callback)
-                callback(resultCode(reply), orderListOfReply(reply),
-                         integerOf(reply, "page"), integerOf(reply, "totalPage"));
+            const MCOrderInfoList orders = orderListOfReply(reply);
+            if (callback) callback(resultCode(reply), orders, integerOf(reply, "page"), integerOf(reply, "totalPage"));
+            readOrders(orders);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt, 0, 0);
@@ -119,9 +130,9 @@ MCOrderManager::Operation MCOrderManager::listHistoryOrderWithPage(NSInteger pag
     return post(
         "order/queryHistoryOrderList.action", Json{{"page", std::to_string(page)}},
         [callback](const Json& reply) {
-            if (callback)
-                callback(resultCode(reply), orderListOfReply(reply),
-                         integerOf(reply, "totalPage"));
+            const MCOrderInfoList orders = orderListOfReply(reply);
+            if (callback) callback(resultCode(reply), orders, integerOf(reply, "totalPage"));
+            readOrders(orders);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, std::nullopt, 0);
@@ -133,7 +144,9 @@ MCOrderManager::Operation MCOrderManager::orderDetailWithId(const std::optional<
     return post(
         "order/queryOrderInfoToEnt.action", Json{{"orderId", text(orderId)}},
         [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply), MCGetOrderDetailResult::kt_instanceWithDictionary(reply));
+            const auto result = MCGetOrderDetailResult::kt_instanceWithDictionary(reply);
+            if (callback) callback(resultCode(reply), result);
+            if (result && result->orderInfo) MCPricePopupAnswer::orderRead(*result->orderInfo);
         },
         [callback](const std::string& code) {
             if (callback) callback(code, nullptr);
@@ -186,7 +199,9 @@ MCOrderManager::Operation MCOrderManager::privilegeDetailWithId(const std::optio
     return post(
         "/order/getEntMemberPrivilege.action", Json{{"orderId", text(orderId)}},
         [callback](const Json& reply) {
-            if (callback) callback(MCGetEntMemberPrivilegeResult::kt_instanceWithDictionary(reply));
+            const auto result = MCGetEntMemberPrivilegeResult::kt_instanceWithDictionary(reply);
+            if (callback) callback(result);
+            if (result && result->orderInfo) MCPricePopupAnswer::orderRead(*result->orderInfo);
         },
         [callback](const std::string&) {
             if (callback) callback(nullptr);
@@ -503,8 +518,11 @@ MCOrderManager::Operation MCOrderManager::updateGrantStatus(const MCSendPermit& 
                                                             CodeCallback callback) {
     return postChange(
         permit, "/order/updateGrantStatus.action", param.formParameters(),
-        [callback](const Json& reply) {
-            if (callback) callback(resultCode(reply));
+        [callback, orderId = param.orderId.value_or(""), answer = param.dealType != 4](const Json& reply) {
+            const std::string code = resultCode(reply);
+            // This device's own decline or grant taken: nothing sent before it can land after it.
+            if (answer && code == "00") MCPricePopupAnswer::answeredHere(orderId);
+            if (callback) callback(code);
         },
         [callback](const std::string& code) {
             if (callback) callback(code);

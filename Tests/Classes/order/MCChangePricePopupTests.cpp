@@ -12,6 +12,8 @@
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/order/MCChangePriceDetailVC.h"
 #include "Classes/order/MCChangePriceView.h"
+#include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/order/MCOrderReadBack.h"
 #include "Classes/setting/MCCompanyInfo.h"
@@ -28,6 +30,7 @@
 #include "Tests/Classes/core/CoreTestFixture.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 #include "Tests/support/UITestDriver.h"
@@ -270,6 +273,98 @@ TEST_F(PricePopupTest, OwnerRulesDecideWhetherThePopupShows) {
         if (c.shows) {
             EXPECT_FALSE(changePricePopupFlag()) << c.name;
         }
+    }
+}
+
+// Another device answers the member's request while the popup stands over
+// the order list: the server tells this device (1113), the list behind
+// reloads, finds the order answered, and the popup goes with 订单已被处理!
+// and the order's reminder, instead of waiting for a 确认改价 to be refused.
+// A reload that finds the request still waiting keeps it. While the popup's
+// own grant, stopped, is still unknown, the reload has it checked: the
+// grant that landed is the popup's success, not another device's answer.
+TEST_F(PricePopupTest, ThePopupGoesWhenTheListBehindFindsTheOrderAnswered) {
+    enum class By { OtherDevice, OwnStoppedGrant };
+    struct Case {
+        const char* name;
+        By by;
+        const char* grantStatus; // as the order is left
+        const char* said;        // as the popup goes (nullptr: it stays)
+    };
+    const std::vector<Case> cases = {
+        {"declined elsewhere", By::OtherDevice, "3", kMCOrderHandledElsewhere},
+        {"granted elsewhere", By::OtherDevice, "2", kMCOrderHandledElsewhere},
+        {"still waiting", By::OtherDevice, "1", nullptr},
+        {"its own stopped grant landed", By::OwnStoppedGrant, "2", "改价成功!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->reset();
+        ASSERT_TRUE(signInOneStoreBoss());
+        listenForPushes();
+        MCOrderIndexVC::registerStoryboard();
+        auto list = std::dynamic_pointer_cast<MCOrderIndexVC>(
+            UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderIndexVC"));
+        ASSERT_TRUE(list);
+        ordersNav->setViewControllers({list}, false);
+        ASSERT_TRUE(testenv::runUntil([&] { return list->isViewLoaded() && !list->isLoading(); }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        askAndWaitForPopup();
+
+        if (c.by == By::OwnStoppedGrant) {
+            // 确认改价 held past 不再等待: not found, the popup stays; the
+            // grant lands late.
+            uitest::tap(*uitest::present(row(0), "row(0)").clickBtn());
+            sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+            uitest::tap(*view().sureBtn());
+            ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+            unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+            unknownoutcome::settle();
+            ASSERT_TRUE(popupShown());
+            unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == "2"; });
+            unknownoutcome::settle();
+            ASSERT_TRUE(popupShown());
+        } else {
+            Json order;
+            for (const auto& o : sim->state("/orderStores/E1001/orders"))
+                if (o.value("orderId", "") == kChangePricePopupOrder) order = o;
+            ASSERT_TRUE(order.is_object());
+            order["grantStatus"] = c.grantStatus;
+            if (std::string(c.grantStatus) == "2") order["payDiscount"] = 1100;
+            sim->putOrder(order);
+        }
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        EXPECT_EQ(sim->push({{"aps", {{"content-available", 1}}},
+                             {"data", {{"bizType", 1113}, {"orderId", kChangePricePopupOrder}}}}),
+                  1);
+        ASSERT_TRUE(testenv::runUntil(
+            [] { return !sim->requestsTo("/order/queryOrderListByGroupStatus.action").empty(); }))
+            << "the list behind did not reload";
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+
+        const bool goes = c.said != nullptr;
+        EXPECT_EQ(popupShown(), !goes);
+        EXPECT_EQ(changePricePopupFlag(), !goes);
+        // What was said, besides the list's loading.
+        auto texts = uitest::hudTexts();
+        std::erase(texts, std::string("正在加载..."));
+        EXPECT_EQ(texts, goes ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+            << ::testing::PrintToString(texts);
+        EXPECT_EQ(MCRemotePushNotificationManager::storedOrderReminders().count(kChangePricePopupOrder), goes ? 0u : 1u);
+        EXPECT_TRUE(grantsSent().empty());
+        EXPECT_EQ(grantStatusInSim(), c.grantStatus);
+        testenv::advance(MCChangeOutcome::kMessageSeconds);
+        EXPECT_FALSE(KQWindowHasHud(window()));
+        if (!goes) {
+            // Still answerable from the popup.
+            tapAndSettle(*view().noBtn());
+            EXPECT_EQ(grantsSent().size(), 1u);
+            EXPECT_FALSE(popupShown());
+        }
+        ordersNav->setViewControllers({std::make_shared<NamedScreen>("orders")}, false);
+        testenv::runUntilIdle();
     }
 }
 
@@ -564,6 +659,51 @@ protected:
         const auto texts = uitest::hudTexts();
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
+    // `answer` held past 不再等待 (未查到, the popup stays), then ×: the
+    // answer is checked first and not found, the close goes and the popup
+    // with it. The answer is still held.
+    void stoppedThenClosed(PopupAnswer answer) {
+        freshPopup(answer);
+        sim->overridePath(kChangePricePopupGrantPath, {{"delayMs", 120000}, {"times", 1}});
+        uitest::tap(button(answer));
+        ASSERT_TRUE(testenv::runUntil([&] { return grantsSent().size() == 1; }));
+        unknownoutcome::endWait(unknownoutcome::End::StopWaiting, window());
+        settle();
+        EXPECT_EQ(count(MCChangeOutcome::kNotFound), 1);
+        ASSERT_TRUE(popupShown());
+        sim->clearRequests();
+        uitest::tap(button(PopupAnswer::Close));
+        settle();
+        EXPECT_FALSE(popupShown());
+        ASSERT_EQ(grantsSent().size(), 1u);
+        EXPECT_EQ(grantsSent()[0]["params"].value("dealType", ""), "4");
+        EXPECT_EQ(grantStatusInSim(), "4");
+    }
+    // The order's detail opened as a row of the list opens it; it reads the order.
+    void openDetail() {
+        MCOrderDetailVC::registerStoryboard();
+        auto screen = UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
+        auto* input = dynamic_cast<MCOrderScreenInput*>(screen.get());
+        ASSERT_TRUE(input);
+        auto known = std::make_shared<MCOrderInfo>();
+        known->orderId = kChangePricePopupOrder;
+        known->status = std::string("01");
+        input->setOrderInfo(known);
+        ordersNav->pushViewController(screen, true);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    }
+    // The price-change screen opened for the order by its id; it reads the request.
+    MCChangePriceDetailVC& openPriceScreen() {
+        auto price = std::make_shared<MCChangePriceDetailVC>();
+        price->setOrderId(kChangePricePopupOrder);
+        ordersNav->pushViewController(price, true);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_TRUE(testenv::runNetworkUntilQuiet());
+        return *price;
+    }
 };
 
 // The answer is lost on its way back (the connection cut after the server
@@ -771,6 +911,89 @@ TEST_F(PricePopupLostAnswerTest, AStoppedGrantMadeLateIsFoundByTheCloseOrThePric
         EXPECT_EQ(grantStatusInSim(), "2");
         EXPECT_FALSE(KQWindowHasHud(window()));
     }
+}
+
+// A grant or a decline held past 不再等待, then ×: the close checks it first
+// and finds nothing (it is still on its way), the close goes and the popup
+// with it, and a read of the order follows the close's answer. The answer
+// lands afterwards: the next read of the order that finds it answered names
+// it on the card that stays until read (the order, what the member now pays,
+// that it may be another device's answer), once, and the order's screens
+// reload. Read here by the order's detail, and by the price-change screen
+// opened for the order (no request waits any more: it reads the order).
+TEST_F(PricePopupLostAnswerTest, AStoppedAnswerLandingAfterTheCloseIsNamedAtTheNextReadOfTheOrder) {
+    const char* const kDetailPath = "/order/queryOrderInfoToEnt.action";
+    enum class Read { Detail, PriceScreen };
+    struct Case {
+        const char* name;
+        PopupAnswer answer;
+        Read read;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"a grant, read by the detail", PopupAnswer::Grant, Read::Detail,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按会员价99.00元支付（可能是其他设备的操作）"},
+        {"a grant, read by the price-change screen", PopupAnswer::Grant, Read::PriceScreen,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按会员价99.00元支付（可能是其他设备的操作）"},
+        {"a decline, read by the price-change screen", PopupAnswer::Decline, Read::PriceScreen,
+         "会员改价申请关闭后仍有答复：大厅 - 8，订单号：20161214110002，已按原价110.00元支付（可能是其他设备的操作）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(stoppedThenClosed(c.answer));
+        // The check, the close, and a read after its answer.
+        const auto paths = sim->pathsInOrder({kChangePricePopupGrantPath, kDetailPath});
+        EXPECT_EQ(paths, (std::vector<std::string>{kDetailPath, kChangePricePopupGrantPath, kDetailPath}));
+        EXPECT_FALSE(foundcard::showing("会员改价")) << "named before it landed";
+
+        // The answer lands; nothing reads the order yet.
+        unknownoutcome::releaseUntilActed(*sim, [&] { return grantStatusInSim() == grantStatusAfter(c.answer); });
+        testenv::advance(60);
+        EXPECT_FALSE(foundcard::showing("会员改价"));
+
+        auto posts = std::make_shared<int>(0);
+        auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+            kMCOrderStatusChangeNotification, nullptr, [posts](const NSNotification&) { ++*posts; });
+        if (c.read == Read::Detail)
+            ASSERT_NO_FATAL_FAILURE(openDetail());
+        else
+            openPriceScreen();
+        EXPECT_GE(*posts, 1) << "the order's screens were not told";
+        EXPECT_TRUE(foundcard::staysUntilRead(c.named)) << ::testing::PrintToString(uitest::hudTexts());
+        // Named once: the order read again names nothing more.
+        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        MCOrderManager::sharedInstance()->orderDetailWithId(std::string(kChangePricePopupOrder), nullptr);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_FALSE(foundcard::showing("会员改价"));
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+        ordersNav->popViewControllerAnimated(false);
+        testenv::runUntilIdle();
+    }
+}
+
+// After ×, the member asks again and this device answers the new request
+// (原价支付 on the next popup): the stopped grant is refused when it reaches
+// the server, and no read of the order names this device's own decline as a
+// late answer that may be another device's.
+TEST_F(PricePopupLostAnswerTest, ThisDevicesOwnAnswerAfterTheCloseIsNotNamedAsALateOne) {
+    ASSERT_NO_FATAL_FAILURE(stoppedThenClosed(PopupAnswer::Grant));
+    askAndWaitForPopup();
+    ProgressHud::resetLogForTesting();
+    uitest::tap(button(PopupAnswer::Decline));
+    settle();
+    EXPECT_EQ(count(successText(PopupAnswer::Decline)), 1);
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(grantStatusInSim(), "3");
+    // The stopped grant reaches the server now: the order is answered.
+    sim->release();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    EXPECT_EQ(grantStatusInSim(), "3");
+    ASSERT_NO_FATAL_FAILURE(openDetail());
+    testenv::advance(1);
+    EXPECT_FALSE(foundcard::showing("会员改价")) << "this device's own decline named as a late answer";
+    ordersNav->popViewControllerAnimated(false);
+    testenv::runUntilIdle();
 }
 
 // ---- the popup view on its own ------------------------------------------------------------
