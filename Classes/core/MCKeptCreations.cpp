@@ -127,6 +127,12 @@ std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
         if (!change || (*change != "update" && *change != "creation")) return std::nullopt;
         kept.change = *change == "update" ? MCChangeKind::Update : MCChangeKind::Creation;
     }
+    // A submit of the cart belongs to the record its desk or order names:
+    // a 加菜 an earlier build kept under its order's own key is read back
+    // under the key of 加菜.
+    if (kept.kind == MCPendingCartSubmits::kKeptKind)
+        if (const auto sent = MCPendingCartSubmits::fromJson(kept.check))
+            if (auto named = MCPendingCartSubmits::recordOf(*sent)) kept.record = std::move(*named);
     return kept;
 }
 

@@ -16,6 +16,8 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderDetailInfoCell.h"
+#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
@@ -144,11 +146,12 @@ protected:
         tapDish("闽南小吃", "M006");
         openConfirmation();
     }
-    // One 海蛎煎 for the running order 201612140002, over its list and detail.
-    void openAddedDishes() {
+    // One 海蛎煎 for the running order 201612140002 (or `orderId`), over its
+    // list and detail.
+    void openAddedDishes(const std::string& orderId = "201612140002") {
         std::shared_ptr<MCOrderInfo> order;
         MCOrderManager::sharedInstance()->orderDetailWithId(
-            std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
                 if (r) order = r->orderInfo;
             });
         ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
@@ -1753,6 +1756,98 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         sim->clearOverride(kAddPath);
     }
+}
+
+// A 加菜 whose outcome is unknown belongs to its own record, not to the
+// order's: while it may still arrive, a remark saved on the order and its
+// 离店 ask nothing about it and are sent; once it has landed, 离店 is not
+// taken for it (上次提交的"海蛎煎×1"已保存, nothing sent).
+TEST_F(CartSubmitOutcomeTest, AddedDishesStillUnknownAreNoConcernOfTheOrdersOwnActions) {
+    const std::string orderId = "201612140003"; // being eaten: 离店 on its detail
+    constexpr const char* kRemarkPath = "/order/addOrModifyOrderNotes.action";
+    constexpr const char* kLeavePath = "/order/entRockOver.action";
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
+    auto batchesOf = [&] {
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == orderId) return o.contains("subOrderList") ? o["subOrderList"].size() : 0u;
+        return std::size_t{0};
+    };
+    const auto before = batchesOf();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes(orderId));
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+    testenv::advance(3);
+    ASSERT_TRUE(MCRecordKey::addedDishes(orderId)->outcome().pending());
+
+    // The order's remark, saved: sent at once.
+    std::shared_ptr<MCOrderInfo> order;
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            if (r) order = r->orderInfo;
+        });
+    ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+    auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(
+        UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderRemarkVC"));
+    ASSERT_TRUE(remark);
+    remark->setOrderInfo(order);
+    nav->pushViewController(remark, false);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    ASSERT_GT(uitest::typeText(*remark->textView(), "少辣"), 0);
+    const auto& bar = nav->navigationBar()->rightViews();
+    ASSERT_FALSE(bar.empty());
+    uitest::tap(*bar.front());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kRemarkPath).size() == 1u; }));
+    EXPECT_FALSE(question()) << "the remark asked about the 加菜";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kRemarkPath).size(), 1u);
+    nav->popToViewController(rootVC, false);
+    menu.reset();
+    confirm.reset();
+    remark.reset();
+    testenv::runUntilIdle();
+
+    // The held 加菜 lands; the order's detail then leaves the store: sent,
+    // never named as the 加菜.
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return batchesOf() == before + 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(5);
+    EXPECT_EQ(uitest::lastHudText().rfind("上次加菜已加入订单", 0), 0u) << "the landing is named as 加菜";
+    nav->popToViewController(rootVC, false);
+    testenv::runUntilIdle();
+    ProgressHud::resetLogForTesting();
+    auto detail = std::make_shared<MCOrderDetailVC>();
+    auto held = std::make_shared<MCOrderInfo>();
+    held->orderId = orderId;
+    detail->setOrderInfo(held);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+    testenv::advance(2);
+    testenv::runUntilIdle();
+    detail->view()->layoutIfNeeded();
+    auto& table = *detail->tableView();
+    table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    auto* header = dynamic_cast<MCOrderDetailInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).get());
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->rightBtn()->currentTitleText(), "离店");
+    uitest::tap(*header->rightBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kLeavePath).size() == 1u; }))
+        << uitest::lastHudText();
+    EXPECT_FALSE(question()) << "离店 asked about the 加菜";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kLeavePath).size(), 1u) << "a dead tap";
+    EXPECT_FALSE(hudShown(MCChangeOutcome::landedText("海蛎煎×1")));
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    nav->popToViewController(rootVC, false);
+    testenv::runUntilIdle();
+    sim->clearOverride(kAddPath);
 }
 
 // This device's 加菜 is held and the person stops waiting; meanwhile another
