@@ -1069,6 +1069,49 @@ TEST_F(CloudPrintRestartTest, ACloudPrintLeftUnknownByTheProgramsEndIsNamedAtThe
     }
 }
 
+// A cloud print whose answer is lost in a session outlives the session as a
+// new order does: signed out and in again (the same boss and store), the
+// next print of that ticket asks first; the order's other ticket prints at
+// once.
+TEST_F(CloudPrintRestartTest, ACloudPrintLeftUnknownIsAskedAboutAfterASignOutAndIn) {
+    const std::string id = "D192";
+    Json order = minusdish::order(id, {line("F1", "沙茶面", 1800, 2)});
+    order["print"] = "0";
+    order["status"] = "05";
+    sim->putOrder(newest(order));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(openDetail(id));
+    sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    ASSERT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+    nav->popViewControllerAnimated(false);
+    detail.reset();
+    testenv::runUntilIdle();
+    MCAccount::invalid(); // signed out
+    testenv::runUntilIdle();
+
+    ASSERT_NO_FATAL_FAILURE(signInAgain());
+    for (const std::string button : {"打印小票", "打印厨房单"}) {
+        SCOPED_TRACE(button);
+        const bool asks = button == "打印厨房单";
+        ASSERT_NO_FATAL_FAILURE(openDetail(id));
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(touch(button));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");
+        EXPECT_EQ(cancel != nullptr, asks) << "asked before printing";
+        if (cancel) uitest::tap(*cancel);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), asks ? 0u : 1u);
+        nav->popViewControllerAnimated(false);
+        detail.reset();
+        testenv::runUntilIdle();
+    }
+}
+
 // Two quick touches on either print button of the detail print once, on
 // the Bluetooth printers and on the cloud terminal; a touch once the first
 // ticket is done prints again.
