@@ -1,7 +1,8 @@
 #pragma once
 // What a start or a sign-in finds of the changes an earlier run or session
 // left unknown and kept (MCKeptCreations: a new order or 加菜, named by
-// MCCartSubmitSession; a 退菜 with its refund, a 返券, a 企业资料 save),
+// MCCartSubmitSession; a 退菜 with its refund, a 返券, a 企业资料 save, a
+// cloud print),
 // found made, not found or not to be
 // told, is named on a card that stays until the person has read it: the
 // title 上次结果未知, one line per finding, 知道了. Nobody waits for these

@@ -7,6 +7,7 @@
 #include "Classes/core/MCRemotePushNotificationManager.h"
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/ProgressHud+LHHud.h"
+#include "Classes/order/MCOrderPrintActions.h"
 #include "Classes/order/MCOrderReduction.h"
 #include "Classes/ordering/MCPendingCartSubmits.h"
 #include "Classes/returncoupon/MCSendCouponVC.h"
@@ -42,6 +43,11 @@ const std::map<std::string, MCKeptCreations::CheckOf>& kinds() {
     return known;
 }
 
+// The kinds whose server offers no way to tell whether a send landed (a
+// print on the cloud terminal): kept without a check, taken up as unknown so
+// that the next send asks first, and named at a start as not to be told.
+bool withoutCheck(const std::string& kind) { return kind == MCOrderPrintActions::kCloudPrintKeptKind; }
+
 // The check of a kept creation (nullptr: its kind does not know it).
 MCChangeOutcome::Check checkOf(const MCKeptCreation& kept) {
     const auto kind = kinds().find(kept.kind);
@@ -64,6 +70,17 @@ void tell(const MCRecordKey& record, const std::string& text) {
 void findOutLeft() {
     for (const auto& kept : MCKeptCreations::all()) {
         if (MCKeptCreations::settlesItself(kept.kind)) continue;
+        if (withoutCheck(kept.kind)) {
+            // Nothing can find it out: unknown for its record, so the next
+            // send asks first, and said once.
+            MCRecordOutcome::of(kept.record).takeUp(kept.content, kept.label, kept.change, nullptr, nullptr);
+            if (kept.told) continue;
+            auto now = kept;
+            now.told = true;
+            MCKeptCreations::keep(now);
+            tell(kept.record, MCKeptCreations::cannotTellText(kept));
+            continue;
+        }
         MCChangeOutcome::Check check = checkOf(kept);
         if (!check) {
             // Nothing can ask about it: it would only hold its record.
@@ -127,6 +144,12 @@ std::optional<MCKeptCreation> MCKeptCreations::fromJson(const Json& r) {
         if (!change || (*change != "update" && *change != "creation")) return std::nullopt;
         kept.change = *change == "update" ? MCChangeKind::Update : MCChangeKind::Creation;
     }
+    // A submit of the cart belongs to the record its desk or order names:
+    // a 加菜 an earlier build kept under its order's own key is read back
+    // under the key of 加菜.
+    if (kept.kind == MCPendingCartSubmits::kKeptKind)
+        if (const auto sent = MCPendingCartSubmits::fromJson(kept.check))
+            if (auto named = MCPendingCartSubmits::recordOf(*sent)) kept.record = std::move(*named);
     return kept;
 }
 
@@ -159,8 +182,8 @@ void MCKeptCreations::takeUp(const MCRecordKey& record) {
     const auto left = kept(record);
     if (!left) return;
     MCChangeOutcome::Check check = checkOf(*left);
-    if (!check) return;
-    if (!settlesItself(left->kind)) check = forgettingWhenFound(record, left->content, std::move(check));
+    if (!check && !withoutCheck(left->kind)) return;
+    if (check && !settlesItself(left->kind)) check = forgettingWhenFound(record, left->content, std::move(check));
     outcome.takeUp(left->content, left->label, left->change, std::move(check), nullptr);
 }
 
@@ -212,6 +235,10 @@ std::string labelPart(const MCKeptCreation& kept) { return kept.label.empty() ? 
 std::string MCKeptCreations::landedText(const MCKeptCreation& kept) {
     const char* done = kept.change == MCChangeKind::Update ? "已保存" : "已完成";
     return "上次提交的" + kept.what + done + labelPart(kept);
+}
+
+std::string MCKeptCreations::cannotTellText(const MCKeptCreation& kept) {
+    return "上次" + kept.what + "的结果无法确认" + labelPart(kept);
 }
 
 std::string MCKeptCreations::notFoundText(const MCKeptCreation& kept) {

@@ -1,6 +1,9 @@
 #pragma once
 // The changes whose outcome is unknown and that must not be lost with the
-// program: the creations money depends on (a 退菜 with its refund, a 返券),
+// program: the creations money or the kitchen depends on (a 退菜 with its
+// refund, a 返券, a cloud print of a kitchen ticket or receipt, which has no
+// check: taken up unknown, said once at a start, asked about before the
+// next print of that ticket),
 // and the updates of a form whose next save would otherwise send back a
 // value the server took late (企业资料). Kept in user defaults
 // ("MCKeptCreations", for the account and store, MCKeptRecords) from just
@@ -102,9 +105,11 @@ public:
     // from then on the same at each sign-in.
     static void findOutAtLaunch();
 
-    // The start's words for a change found made, and for one not found.
+    // The start's words for a change found made, for one not found, and for
+    // one of a kind nothing can find out (a cloud print).
     static std::string landedText(const MCKeptCreation& kept);
     static std::string notFoundText(const MCKeptCreation& kept);
+    static std::string cannotTellText(const MCKeptCreation& kept);
 
     // The record as stored, and back (nullopt: not a record of this kind).
     static Json toJson(const MCKeptCreation& kept);

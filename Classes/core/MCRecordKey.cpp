@@ -23,7 +23,9 @@ std::optional<MCRecordKey> MCRecordKey::receiptCloudPrint(const std::string& ord
     return named("order:", orderId, ":print:receipt");
 }
 MCRecordKey MCRecordKey::newOrder(const std::string& deskNo) { return MCRecordKey("desk:" + deskNo); }
-std::optional<MCRecordKey> MCRecordKey::addedDishes(const std::string& orderId) { return named("order:", orderId); }
+std::optional<MCRecordKey> MCRecordKey::addedDishes(const std::string& orderId) {
+    return named("order:", orderId, ":add");
+}
 
 std::optional<MCRecordKey> MCRecordKey::device(const std::string& deviceId) { return named("device:", deviceId); }
 MCRecordKey MCRecordKey::storeDesk() { return MCRecordKey("store:desk"); }

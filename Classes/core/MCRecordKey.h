@@ -34,7 +34,11 @@ public:
     static std::optional<MCRecordKey> receiptCloudPrint(const std::string& orderId);
     // A new order from the cart, by its desk ("" for an order without a desk).
     static MCRecordKey newOrder(const std::string& deskNo);
-    // Dishes added to a running order (加菜), by the order's id.
+    // Dishes added to a running order (加菜), by the order's id: a record of
+    // its own beside the order's actions, so that a 加菜 still unknown is
+    // never asked about by 离店 or a remark, nor taken for one of theirs.
+    // Earlier builds kept a 加菜 under the order's own key; it is read back
+    // under this one (MCKeptCreations::fromJson).
     static std::optional<MCRecordKey> addedDishes(const std::string& orderId);
 
     // ---- the store ----

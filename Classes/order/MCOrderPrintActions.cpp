@@ -3,6 +3,7 @@
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCContentKey.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQPopupView.h"
 #include "Classes/kits/KQWhileAlive.h"
@@ -13,6 +14,7 @@
 #include "Classes/print/MCOrderPrinterChooseVC.h"
 #include "Classes/print/MCPrintManager.h"
 #include "Classes/kits/MCCommon.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/CALayer.h"
@@ -75,39 +77,48 @@ std::shared_ptr<ProgressHud> cloudPrint(const std::optional<std::string>& orderI
     auto account = MCAccount::currentAccountForReading();
     std::optional<std::string> terminal;
     if (account) terminal = account->r7PrintName;
-    // The ticket's outcome is kept for the order, whichever screen prints it.
+    // The ticket's outcome is kept for the order, whichever screen prints it,
+    // and on disk while it is unknown (but for the test ticket).
     MCChangeOutcome& outcome = record->outcome();
-    const bool started = outcome.change(
-        *screen,
-        {.busyText = "正在打印，请稍候...",
-         .kind = MCChangeKind::Creation,
-         .content = MCContentKey({{"orderId", orderId.value_or("")}, {"role", role}, {"isPrintAll", isPrintAll}}),
-         // The server offers no way to tell whether the terminal printed.
-         .check = MCDeclaredCheck::none(kCloudPrintCannotTell, kCloudPrintResend),
-         .send = [orderId, terminal, role, isPrintAll, quiet, answered](const MCChangeOutcome::Reply& reply) {
-             return MCPrintManager::sharedInstance()->printUseR7(
-                 reply.permit(), orderId, terminal, role, isPrintAll, [reply, quiet, answered](const std::string& code) {
-                     if (reply.unknown(code)) return;
-                     if (code == "00")
-                         reply.happened();
-                     else if (!quiet)
-                         hideWithError(reply.hud(), "鹭禾云终端连接失败，请稍候重试", 0.65);
-                     else if (reply.hud())
-                         reply.hud()->hide(true);
-                     if (answered) answered(code);
-                 });
-         },
-         .happened =
-             [quiet](const MCChangeOutcome::Hud& hud) {
-                 if (!hud) return;
-                 if (quiet)
-                     hud->hide(true);
-                 else
-                     hideWithError(hud, "已通过鹭禾云终端打印", 0.65);
-             },
-         // Lost on the way (said as kCloudPrintCannotTell), the wait stopped,
-         // 取消 on the question, or nothing sent.
-         .ended = unanswered});
+    MCChangeOutcome::Change change{
+        .busyText = "正在打印，请稍候...",
+        .kind = MCChangeKind::Creation,
+        .content = MCContentKey({{"orderId", orderId.value_or("")}, {"role", role}, {"isPrintAll", isPrintAll}}),
+        // The server offers no way to tell whether the terminal printed.
+        .check = MCDeclaredCheck::none(kCloudPrintCannotTell, kCloudPrintResend),
+        .send = [orderId, terminal, role, isPrintAll, quiet, answered](const MCChangeOutcome::Reply& reply) {
+            return MCPrintManager::sharedInstance()->printUseR7(
+                reply.permit(), orderId, terminal, role, isPrintAll, [reply, quiet, answered](const std::string& code) {
+                    if (reply.unknown(code)) return;
+                    if (code == "00")
+                        reply.happened();
+                    else if (!quiet)
+                        hideWithError(reply.hud(), "鹭禾云终端连接失败，请稍候重试", 0.65);
+                    else if (reply.hud())
+                        reply.hud()->hide(true);
+                    if (answered) answered(code);
+                });
+        },
+        .happened =
+            [quiet](const MCChangeOutcome::Hud& hud) {
+                if (!hud) return;
+                if (quiet)
+                    hud->hide(true);
+                else
+                    hideWithError(hud, "已通过鹭禾云终端打印", 0.65);
+            },
+        // Lost on the way (said as kCloudPrintCannotTell), the wait stopped,
+        // 取消 on the question, or nothing sent.
+        .ended = unanswered};
+    bool started = false;
+    if (orderId.value_or("") == kCloudTestOrderId) {
+        started = outcome.change(*screen, std::move(change));
+    } else {
+        const std::string what = std::string("云终端打印") + (role == kMCPrinterRoleKitchen ? "厨房单" : "小票") +
+                                 "（订单：" + orderId.value_or("") + "）";
+        MCKeptCreation kept{*record, kCloudPrintKeptKind, change.content, "", what, Json::object()};
+        started = MCKeptCreations::send(*screen, kept, std::move(change));
+    }
     if (!started) {
         if (unanswered) unanswered();
         return nullptr;

@@ -84,6 +84,12 @@ std::shared_ptr<ProgressHud> printOnCloudTerminalQuietly(const std::optional<std
 // The record a cloud print is kept under: the order's kitchen ticket (a whole
 // order or its added dishes alike), or its receipt (none without an order).
 std::optional<MCRecordKey> cloudPrintRecord(const std::string& orderId, int role);
+// A cloud print of an order's ticket whose outcome is unknown is kept across
+// the program's end and a sign-out (MCKeptCreations, this kind, without a
+// check): the next start or sign-in names it on its card once, and the next
+// print of that ticket asks first. The cloud terminal's test ticket is not
+// kept.
+inline constexpr const char* kCloudPrintKeptKind = "cloudprint";
 
 // Prints the order's kitchen ticket of the kind on the Bluetooth kitchen
 // printer. Only when it was printed (code 0) and `markPrinted` is set is the

@@ -39,6 +39,18 @@ std::string numbersOf(const std::vector<const MCOrderInfo*>& orders) {
     return out;
 }
 
+// Each order with its kitchen ticket's mark: this device's order may be
+// among them, unprinted.
+std::string numbersAndMarksOf(const std::vector<const MCOrderInfo*>& orders) {
+    std::string out;
+    for (const auto* o : orders) {
+        if (!out.empty()) out += "；";
+        out += numberOf(*o) + "，";
+        out += o->print.value_or("") == MCPrintFlag::Printed ? "已打印厨房单" : "厨房单未打印，可在订单详情打印";
+    }
+    return out;
+}
+
 } // namespace
 
 MCCartSubmitSent MCCartSubmitSent::ofCart(const MCMerchantMenuDishArray& cart,
@@ -105,9 +117,13 @@ MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
     if (!sent.before)
         return {MCFound::CannotTell, "", "", desk + "已有相同菜品的订单（" + numbersOf(found) + "），请到订单列表查看", nullptr,
                 same};
-    return {MCFound::CannotTell, "", "",
-            desk + "有" + std::to_string(found.size()) + "张相同的新订单（" + numbersOf(found) + "），请到订单列表查看", nullptr,
-            same};
+    return {MCFound::CannotTell, "", "", MCIdenticalOrdersText(sent, found), nullptr, same};
+}
+
+std::string MCIdenticalOrdersText(const MCCartSubmitSent& sent, const std::vector<const MCOrderInfo*>& orders) {
+    const std::string desk = sent.deskNo.empty() ? std::string("未指定桌位") : "桌位" + sent.deskNo;
+    return desk + "有" + std::to_string(orders.size()) + "张相同的新订单（" + numbersAndMarksOf(orders) +
+           "），请到订单列表查看";
 }
 
 MCCartSubmitFinding MCFindAddedDishes(const MCCartSubmitSent& sent, const MCOrderInfo& order) {

@@ -50,14 +50,18 @@ struct MCCartSubmitSent {
     // read.
     std::optional<std::set<std::string>> before;
     // A new order or added dishes whose request may still reach the server
-    // after a check found nothing: the person stopped waiting for its answer,
-    // or the program ended while it waited.
+    // after a check found nothing: its answer was unknown (its time-out, the
+    // connection cut after it went out, its wait stopped, the screen gone),
+    // or the program ended while it waited (MCCartSubmitSession::answered).
     bool mayStillArrive = false;
     // While this send may still arrive, a check found what it would have
     // made and named it as perhaps another device's (an identical batch, or
     // identical orders at a start): those are among `before`, so a later
     // check looks beyond them, and the next send asks first.
     bool sameNamed = false;
+    // Identical orders found at the desk in a session, not yet named at a
+    // start: the next start names them on its card, with their print marks.
+    std::set<std::string> sameToTell;
 
     // What the submit is kept under: its desk (a new order) or its running
     // order (added dishes).
@@ -103,6 +107,10 @@ std::string MCDescribeLines(const std::vector<MCCartSubmitSent::Line>& lines);
 // Returns what stayed, as lines.
 std::vector<MCCartSubmitSent::Line> MCKeepBeyondSent(MCMerchantMenuDishArray& cart, const MCMerchantMenuDishArray& menu,
                                                      const MCCartSubmitSent& sent);
+
+// Identical new orders at the desk of `sent`, named each with its kitchen
+// ticket's mark (已打印厨房单, or 厨房单未打印，可在订单详情打印).
+std::string MCIdenticalOrdersText(const MCCartSubmitSent& sent, const std::vector<const MCOrderInfo*>& orders);
 
 MCCartSubmitFinding MCFindPlacedOrder(const MCCartSubmitSent& sent,
                                       const std::optional<std::vector<std::shared_ptr<MCOrderInfo>>>& deskOrders);

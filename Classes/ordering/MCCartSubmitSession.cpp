@@ -2,6 +2,7 @@
 
 #include "Classes/core/MCAccount.h"
 #include "Classes/core/MCFoundAtStart.h"
+#include "Classes/core/MCHttpUtil.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/core/MCOrderingScreens.h"
@@ -168,6 +169,22 @@ MCCartSubmitSent batchNamed(const MCCartSubmitSent& sent, const std::string& bat
     return next;
 }
 
+// Identical orders at the desk of a new order: this device's order may be
+// among them and may still arrive, so the submit stays kept as one that may
+// still arrive, looking beyond them (the desk's next 提交订单 asks first).
+// `toTell`: found in a session, they are named on the card of the next start.
+MCCartSubmitSent keptBeyondSame(const MCCartSubmitSent& sent, const std::set<std::string>& same, bool toTell) {
+    auto kept = sent;
+    if (!kept.before) kept.before.emplace();
+    kept.before->insert(same.begin(), same.end());
+    kept.mayStillArrive = true;
+    kept.sameNamed = true;
+    if (toTell) kept.sameToTell.insert(same.begin(), same.end());
+    else kept.sameToTell.clear();
+    MCPendingCartSubmits::keep(kept);
+    return kept;
+}
+
 // What the last check of each desk's or order's submit found landed: the
 // success of its change names it (happened).
 std::map<std::string, MCCartSubmitFinding>& findings() {
@@ -256,20 +273,30 @@ MCChangeOutcome::Check MCCartSubmitSession::checkOf(const MCCartSubmitSent& sent
             now = std::move(*kept);
         const auto op = findOut(now, [now, found](const MCCartSubmitFinding& finding) {
             if (finding.found == MCFound::Happened) findings()[now.key()] = finding;
-            // Identical orders named: what is kept would tell nothing more
-            // (and would hold the desk's next menu). What landed stays kept
-            // until the person has seen it.
-            if (!finding.report.empty()) MCPendingCartSubmits::forget(now.key());
+            // Identical orders at the desk are kept as a start keeps them,
+            // and named again on the card of the next start (a passing
+            // message is not all the person is told); identical batches
+            // would tell nothing more. What landed stays kept until the
+            // person has seen it.
+            if (!finding.report.empty()) {
+                if (!now.addedDishes && !finding.same.empty()) keptBeyondSame(now, finding.same, true);
+                else MCPendingCartSubmits::forget(now.key());
+            }
             found(finding.found, finding.report);
         });
         return op != nullptr;
     };
 }
 
-void MCCartSubmitSession::stoppedWaiting() {
-    if (!std::exchange(requestOut_, false)) return;
+void MCCartSubmitSession::answered(const std::string& code) {
+    requestOut_ = false;
+    if (MCHttpUtil::outcomeOfCode(code) != MCRequestOutcome::Unknown) return;
     sent.mayStillArrive = true;
     MCPendingCartSubmits::keep(sent);
+}
+
+void MCCartSubmitSession::stoppedWaiting() {
+    if (requestOut_) answered(MCHttpUtil::stoppedWaitingCode());
 }
 
 void MCCartSubmitSession::sending(MCCartSubmitSent sending) {
@@ -287,6 +314,8 @@ void MCCartSubmitSession::takeUp(const std::string& key) {
     auto kept = MCPendingCartSubmits::kept(key);
     if (!kept) return;
     sent = std::move(*kept);
+    // Its answer never came to this session: it may still arrive.
+    sent.mayStillArrive = true;
     record_ = MCPendingCartSubmits::recordOf(sent);
     if (!record_) return;
     liveSessions()[key] = weak_from_this();
@@ -316,13 +345,30 @@ void tellCannotTell(const MCCartSubmitSent& sent, const MCCartSubmitFinding& fin
         MCFoundAtStart::tell(key, text);
         return;
     }
-    auto kept = sent;
-    if (!kept.before) kept.before.emplace();
-    kept.before->insert(finding.same.begin(), finding.same.end());
-    kept.mayStillArrive = true;
-    kept.sameNamed = true;
-    MCPendingCartSubmits::keep(kept);
+    const auto kept = keptBeyondSame(sent, finding.same, false);
     MCFoundAtStart::tell(key, text, [kept] { forgetSent(kept); });
+}
+
+// Identical orders a session found at the desk of a submit still kept,
+// named on the card of a start, each with its print mark as the server
+// holds it now, once; the submit stays kept as before (the desk's next
+// 提交订单 asks first) and ends with that answer, or when the person opens
+// the order list from the card. A read that fails leaves them for the next
+// start.
+void tellSameLeft(const MCCartSubmitSent& sent) {
+    MCCartSubmitSession::readDeskOrders(sent.deskNo, [sent](const std::string& code, const MCOrderInfoList& orders) {
+        if (code != "00" || !MCPendingCartSubmits::kept(sent.key())) return;
+        std::vector<const MCOrderInfo*> same;
+        for (const auto& o : orders.value_or(std::vector<std::shared_ptr<MCOrderInfo>>{}))
+            if (o && o->orderId && sent.sameToTell.count(*o->orderId)) same.push_back(o.get());
+        auto kept = sent;
+        kept.sameToTell.clear();
+        MCPendingCartSubmits::keep(kept);
+        if (same.empty()) return;
+        MCFoundAtStart::tell("ordering.leftSubmit." + sent.key(),
+                             MCChangeOutcome::cannotTellText(MCIdenticalOrdersText(sent, same)),
+                             [kept] { forgetSent(kept); });
+    });
 }
 
 // A submit left by an earlier run (or an ended session) that the store does
@@ -392,8 +438,16 @@ void MCCartSubmitSession::findOutAtLaunch() {
 }
 
 void MCCartSubmitSession::findOutLeft() {
-    for (const auto& sent : MCPendingCartSubmits::all()) {
-        findOut(sent, [sent](const MCCartSubmitFinding& finding) {
+    for (auto sent : MCPendingCartSubmits::all()) {
+        // Kept still, its answer never came: the program or the session
+        // ended while its request was out (or after it was lost), so it may
+        // still arrive. Kept so already, the person has been told.
+        const bool toldMayArrive = std::exchange(sent.mayStillArrive, true);
+        if (!sent.sameToTell.empty()) {
+            tellSameLeft(sent);
+            continue;
+        }
+        findOut(sent, [sent, toldMayArrive](const MCCartSubmitFinding& finding) {
             // Gone meanwhile (another store, the desk's menu found it), or
             // nobody signed in now (the next sign-in asks again): nothing to
             // tell.
@@ -406,10 +460,8 @@ void MCCartSubmitSession::findOutLeft() {
             // Not found, it may still arrive: said once, and kept so that
             // the next submit for the desk or order checks and asks first.
             if (finding.found == MCFound::NotFound) {
-                if (sent.mayStillArrive) return;
-                auto kept = sent;
-                kept.mayStillArrive = true;
-                MCPendingCartSubmits::keep(kept);
+                if (toldMayArrive) return;
+                MCPendingCartSubmits::keep(sent);
                 tellNotFoundAtLaunch(sent);
                 return;
             }

@@ -86,12 +86,16 @@ public:
     void settled();
     // The request of the last submit went out and its answer is awaited.
     void requestOut() { requestOut_ = true; }
-    // Its answer came (whatever it says).
-    void answered() { requestOut_ = false; }
+    // Its answer came with `code` (whatever it says). The transport's
+    // outcome decides: an unknown one (MCHttpUtil::outcomeOfCode: its own
+    // time-out, the connection cut after the request went out, a gateway
+    // that gave up) leaves the submit one that may still arrive, kept so,
+    // also for the next start.
+    void answered(const std::string& code);
     // The change ended without its answer (MCChangeOutcome::Change::ended):
-    // when the person stopped waiting while the request was out, the submit
-    // may still arrive (kept so, also for the next start); one stopped
-    // before its request left needs nothing.
+    // a wait stopped while the request was out (the person's 不再等待, the
+    // screen gone) ends as its time-out would (MCHttpUtil::stoppedWaitingCode);
+    // one stopped before its request left needs nothing.
     void stoppedWaiting();
     // The last submit is still kept: its outcome unknown, or an order found
     // whose page the person has not seen yet. The next submit checks first.

@@ -71,7 +71,7 @@ struct SubmitAnswerTo {
 
     Settled settle(const std::string& code) const {
         Settled to{std::dynamic_pointer_cast<MCDishAddedConfrimVC>(screen_.lock()), session_.lock()};
-        if (to.session) to.session->answered();
+        if (to.session) to.session->answered(code);
         if (!to) {
             if (reply.hud()) reply.hud()->hide(false);
             return {};

@@ -83,6 +83,8 @@ Json MCPendingCartSubmits::toJson(const MCCartSubmitSent& sent) {
     if (sent.before) r["before"] = Json(std::vector<std::string>(sent.before->begin(), sent.before->end()));
     if (sent.mayStillArrive) r["mayStillArrive"] = true;
     if (sent.sameNamed) r["sameNamed"] = true;
+    if (!sent.sameToTell.empty())
+        r["sameToTell"] = Json(std::vector<std::string>(sent.sameToTell.begin(), sent.sameToTell.end()));
     return r;
 }
 
@@ -143,6 +145,14 @@ std::optional<MCCartSubmitSent> MCPendingCartSubmits::fromJson(const Json& r) {
         const auto& same = r["sameNamed"];
         if (!same.is_boolean()) return std::nullopt;
         sent.sameNamed = same.get<bool>();
+    }
+    if (r.contains("sameToTell")) {
+        const auto& ids = r["sameToTell"];
+        if (!ids.is_array()) return std::nullopt;
+        for (const auto& id : ids) {
+            if (!id.is_string()) return std::nullopt;
+            sent.sameToTell.insert(id.get<std::string>());
+        }
     }
     return sent;
 }

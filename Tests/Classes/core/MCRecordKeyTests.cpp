@@ -3,9 +3,12 @@
 // changed text would leave what an earlier run kept unread, so each kind's
 // text is pinned here.
 
+#include "Classes/core/MCAccount.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordKey.h"
 #include "Classes/core/MCRecordOutcome.h"
+#include "Classes/ordering/MCPendingCartSubmits.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ TEST(MCRecordKeyTest, EachKindKeepsTheTextItsRecordsAreStoredUnder) {
         {"receipt cloud print", MCRecordKey::receiptCloudPrint("O7"), "order:O7:print:receipt"},
         {"new order at a desk", MCRecordKey::newOrder("A12"), "desk:A12"},
         {"new order without a desk", MCRecordKey::newOrder(""), "desk:"},
-        {"added dishes", MCRecordKey::addedDishes("O7"), "order:O7"},
+        {"added dishes", MCRecordKey::addedDishes("O7"), "order:O7:add"},
         {"device", MCRecordKey::device("V3"), "device:V3"},
         {"store desk", MCRecordKey::storeDesk(), "store:desk"},
         {"store hours", MCRecordKey::storeHours(), "store:hours"},
@@ -80,6 +83,45 @@ TEST(MCRecordKeyTest, AKeptChangeIsReadBackUnderItsRecord) {
     EXPECT_FALSE(MCKeptCreations::fromJson(stored)) << "a change kept under no record is left out";
 }
 
+// A 加菜 kept by an earlier build under its order's own key ("order:<id>")
+// is read back under the key of 加菜: its next 提交订单 checks it, and the
+// order's own actions (离店, the remark) neither check nor ask about it.
+TEST(MCRecordKeyTest, AnAddedDishesKeptUnderItsOrdersKeyIsReadBackUnderItsOwn) {
+    MCAccount account;
+    account.loginType = MCLoginTypeBoss;
+    account.adminNo = "13800000001";
+    account.entId = "E1001";
+    ASSERT_TRUE(account.save());
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(MCKeptCreations::kDefaultsKey);
+    MCCartSubmitSent sent;
+    sent.lines = {{"土笋冻", "", 1}};
+    sent.total = NSDecimalNumber(1600);
+    sent.addedDishes = true;
+    sent.orderId = "O7";
+    sent.before = std::set<std::string>{"B1"};
+    MCPendingCartSubmits::keep(sent);
+    Json stored = defaults->objectForKey(MCKeptCreations::kDefaultsKey);
+    ASSERT_TRUE(stored.is_array() && stored.size() == 1u);
+    EXPECT_EQ(stored[0]["record"], "order:O7:add");
+    stored[0]["record"] = "order:O7"; // as an earlier build stored it
+    defaults->setObject(stored, MCKeptCreations::kDefaultsKey);
+
+    const auto back = MCKeptCreations::fromJson(stored[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->record, MCRecordKey::addedDishes("O7"));
+    EXPECT_FALSE(MCKeptCreations::kept(*MCRecordKey::order("O7"))) << "离店 would check, and ask about, the 加菜";
+    const auto kept = MCPendingCartSubmits::kept(MCCartSubmitSent::keyOfOrder("O7"));
+    ASSERT_TRUE(kept) << "the next 提交订单 of the order would not check it";
+    EXPECT_EQ(kept->lines, sent.lines);
+    EXPECT_EQ(kept->before, sent.before);
+    // Forgotten under its own key, whichever key it was stored under.
+    MCPendingCartSubmits::forget(MCCartSubmitSent::keyOfOrder("O7"));
+    EXPECT_TRUE(MCKeptCreations::all().empty());
+    defaults->removeObjectForKey(MCKeptCreations::kDefaultsKey);
+    MCAccount::invalid();
+}
+
 TEST(MCRecordKeyTest, ANewDishAndANewSetMealOfOneNameAreTwoRecords) {
     MCRecordOutcome::resetForTesting();
     const auto dish = MCRecordKey::newDish("Zed");
@@ -88,12 +130,13 @@ TEST(MCRecordKeyTest, ANewDishAndANewSetMealOfOneNameAreTwoRecords) {
     EXPECT_NE(*dish, *setMeal);
     EXPECT_NE(&dish->outcome(), &setMeal->outcome()) << "a set meal would check, and take over, the dish's save";
     EXPECT_EQ(&dish->outcome(), &MCRecordKey::newDish("Zed")->outcome()) << "one dish, one outcome";
-    // An order's own actions, its reduction and its prints are kept apart.
+    // An order's own actions, its reduction, its prints and its 加菜 are kept apart.
     std::set<std::string> apart;
     for (const auto& key : {MCRecordKey::order("O7"), MCRecordKey::orderReduction("O7"),
-                            MCRecordKey::kitchenCloudPrint("O7"), MCRecordKey::receiptCloudPrint("O7")})
+                            MCRecordKey::kitchenCloudPrint("O7"), MCRecordKey::receiptCloudPrint("O7"),
+                            MCRecordKey::addedDishes("O7")})
         apart.insert(key->key());
-    EXPECT_EQ(apart.size(), 4u);
+    EXPECT_EQ(apart.size(), 5u);
     MCRecordOutcome::resetForTesting();
 }
 

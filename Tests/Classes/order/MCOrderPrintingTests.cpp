@@ -8,11 +8,13 @@
 // the Bluetooth kitchen printer alone, and the printer test.
 
 #include "Platform/Foundation/BuildPaths.h"
+#include "Tests/Classes/core/ProgramRestart.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/OrderScreensTestFixture.h"
 
 #include "Classes/core/MCAlertView.h"
+#include "Classes/core/MCKeptCreations.h"
 #include "Classes/kits/KQNavigationController.h"
 #include "Classes/kits/KQWindowWait.h"
 #include "Classes/kits/NSObject+KTKeyValues.h"
@@ -26,6 +28,7 @@
 #include "Platform/Foundation/NSDateFormatter.h"
 #include "Platform/UIKit/ProgressHud.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Tests/support/FoundCard.h"
 #include "Tests/support/QuestionCard.h"
 #include "Tests/support/Require.h"
 
@@ -983,6 +986,129 @@ TEST_F(DetailPrintingTest, ALostCloudPrintAsksAgainFromAFreshDetailOrARowOfTheLi
                 testenv::runUntilIdle();
             }
         }
+    }
+}
+
+// The program ends while a cloud print waits (the kitchen ticket, or the
+// receipt); the terminal's answer is never heard. The next start names it
+// once on its card (the server offers no way to tell), and after a sign-out
+// and the next sign-in of the same boss, the next print of that ticket asks
+// first: 取消 prints nothing, 继续 prints once.
+class CloudPrintRestartTest : public DetailPrintingTest {
+protected:
+    void kill() {
+        detail.reset();
+        ProgramRestart::kill(window.get());
+    }
+    void signInAgain() {
+        program.quit();
+        ASSERT_TRUE(signInOneStoreBoss());
+        ASSERT_TRUE(loadStoreFunctions());
+        setCloudTerminal(std::string("R7-前台"));
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        UIApplication::sharedApplication().setKeyWindow(window);
+        testenv::runUntilIdle();
+    }
+    ProgramRestart program{*sim};
+};
+
+TEST_F(CloudPrintRestartTest, ACloudPrintLeftUnknownByTheProgramsEndIsNamedAtTheNextStartAndAskedAboutBeforeItsNextPrint) {
+    for (const std::string button : {"打印厨房单", "打印小票"}) {
+        SCOPED_TRACE(button);
+        const bool kitchenTicket = button == "打印厨房单";
+        const std::string id = kitchenTicket ? "D190" : "D191";
+        Json order = minusdish::order(id, {line("F1", "沙茶面", 1800, 2)});
+        order["print"] = "0";
+        order["status"] = "05";
+        sim->putOrder(newest(order));
+        setCloudTerminal(std::string("R7-前台"));
+        ASSERT_NO_FATAL_FAILURE(openDetail(id));
+        sim->clearRequests();
+        sim->overridePath(kCloudPrint, {{"delayMs", 600000}, {"times", 1}});
+        ASSERT_NO_FATAL_FAILURE(touch(button));
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, kCloudPrint));
+        kill();
+        sim->release(); // the terminal prints; nobody hears the answer
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        const std::string said =
+            std::string("上次云终端打印") + (kitchenTicket ? "厨房单" : "小票") + "（订单：" + id + "）的结果无法确认";
+        EXPECT_TRUE(foundcard::staysUntilRead(said));
+        EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "nothing printed again";
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        testenv::advance(1);
+        EXPECT_FALSE(foundcard::showing(said)) << "said once";
+
+        ASSERT_NO_FATAL_FAILURE(signInAgain());
+        ASSERT_NO_FATAL_FAILURE(openDetail(id));
+        sim->clearRequests();
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "继续" : "取消");
+            ASSERT_NO_FATAL_FAILURE(touch(button));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            UIButton* answer = uitest::findButtonWithTitle(*window, again ? "继续" : "取消");
+            ASSERT_TRUE(answer) << "printed again without asking";
+            EXPECT_TRUE(sim->requestsTo(kCloudPrint).empty()) << "printed before the answer";
+            uitest::tap(*answer);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(2);
+            EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), again ? 1u : 0u);
+        }
+        EXPECT_FALSE(MCKeptCreations::kept(*MCOrderPrintActions::cloudPrintRecord(id, kitchenTicket
+                                                                                        ? kMCPrinterRoleKitchen
+                                                                                        : kMCPrinterRoleReceipt)))
+            << "printed once known: nothing kept";
+        nav->popViewControllerAnimated(false);
+        detail.reset();
+        testenv::runUntilIdle();
+        sim->clearOverride(kCloudPrint);
+    }
+}
+
+// A cloud print whose answer is lost in a session outlives the session as a
+// new order does: signed out and in again (the same boss and store), the
+// next print of that ticket asks first; the order's other ticket prints at
+// once.
+TEST_F(CloudPrintRestartTest, ACloudPrintLeftUnknownIsAskedAboutAfterASignOutAndIn) {
+    const std::string id = "D192";
+    Json order = minusdish::order(id, {line("F1", "沙茶面", 1800, 2)});
+    order["print"] = "0";
+    order["status"] = "05";
+    sim->putOrder(newest(order));
+    setCloudTerminal(std::string("R7-前台"));
+    ASSERT_NO_FATAL_FAILURE(openDetail(id));
+    sim->overridePath(kCloudPrint, {{"loseReply", "close"}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(touch("打印厨房单"));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+    ASSERT_TRUE(hudShown(MCOrderPrintActions::kCloudPrintCannotTell));
+    nav->popViewControllerAnimated(false);
+    detail.reset();
+    testenv::runUntilIdle();
+    MCAccount::invalid(); // signed out
+    testenv::runUntilIdle();
+
+    ASSERT_NO_FATAL_FAILURE(signInAgain());
+    for (const std::string button : {"打印小票", "打印厨房单"}) {
+        SCOPED_TRACE(button);
+        const bool asks = button == "打印厨房单";
+        ASSERT_NO_FATAL_FAILURE(openDetail(id));
+        sim->clearRequests();
+        ASSERT_NO_FATAL_FAILURE(touch(button));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        UIButton* cancel = uitest::findButtonWithTitle(*window, "取消");
+        EXPECT_EQ(cancel != nullptr, asks) << "asked before printing";
+        if (cancel) uitest::tap(*cancel);
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(2);
+        EXPECT_EQ(sim->requestsTo(kCloudPrint).size(), asks ? 0u : 1u);
+        nav->popViewControllerAnimated(false);
+        detail.reset();
+        testenv::runUntilIdle();
     }
 }
 

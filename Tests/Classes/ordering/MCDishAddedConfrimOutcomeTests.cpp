@@ -16,6 +16,8 @@
 #include "Classes/coupon/MCCouponManager.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/order/MCGetOrderDetailResult.h"
+#include "Classes/order/MCOrderDetailInfoCell.h"
+#include "Classes/order/MCOrderDetailVC.h"
 #include "Classes/order/MCOrderManager.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
@@ -144,11 +146,12 @@ protected:
         tapDish("闽南小吃", "M006");
         openConfirmation();
     }
-    // One 海蛎煎 for the running order 201612140002, over its list and detail.
-    void openAddedDishes() {
+    // One 海蛎煎 for the running order 201612140002 (or `orderId`), over its
+    // list and detail.
+    void openAddedDishes(const std::string& orderId = "201612140002") {
         std::shared_ptr<MCOrderInfo> order;
         MCOrderManager::sharedInstance()->orderDetailWithId(
-            std::string("201612140002"), [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
                 if (r) order = r->orderInfo;
             });
         ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
@@ -203,10 +206,10 @@ protected:
         testenv::advance(0.6);
         EXPECT_EQ(sim->requestsTo(path).size(), 1u);
         if (!lost.acted) {
-            // A submit whose wait was stopped may still arrive.
-            const bool mayArrive = lost.byWayOut;
-            EXPECT_TRUE(hudShown(mayArrive ? MCChangeOutcome::kNotFoundMayArrive : MCChangeOutcome::kNotFound))
-                << uitest::lastHudText();
+            // An answer lost however (a time-out, a connection cut after the
+            // request went out, a stopped wait): the submit may still arrive.
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+            EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
             EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
@@ -219,6 +222,14 @@ protected:
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
+            // Still not found, it asks before the cart goes again; 继续 sends.
+            auto* go = uitest::findButtonWithTitle(*window, "继续");
+            EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, !lost.held);
+            if (!lost.held && go) {
+                uitest::tap(*go);
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(0.6);
+            }
         }
     }
 
@@ -248,11 +259,8 @@ protected:
         if (c.heldCheck) ASSERT_TRUE(heldreply::waitForRequests(*sim, checkPath, checks + 1));
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        // A submit whose wait was stopped may still arrive.
-        const bool mayArrive = c.byWayOut;
-        EXPECT_TRUE(hudShown(c.heldCheck  ? MCChangeOutcome::kStopped
-                             : mayArrive ? MCChangeOutcome::kNotFoundMayArrive
-                                         : MCChangeOutcome::kNotFound))
+        // An answer lost however: the submit may still arrive.
+        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFoundMayArrive))
             << uitest::lastHudText();
         ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         testenv::advance(3);
@@ -295,9 +303,11 @@ protected:
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, mayArrive)
+        // Still not found (it never lands), it asks before the cart is sent again.
+        const bool asks = c.release == Reopened::Never;
+        EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, asks)
             << "asked before the cart is sent again";
-        if (mayArrive) {
+        if (asks) {
             auto* go = uitest::findButtonWithTitle(*window, "继续");
             ASSERT_TRUE(go);
             uitest::tap(*go);
@@ -375,10 +385,11 @@ TEST_F(CartSubmitOutcomeTest, NewOrderWithItsAnswerLostIsPlacedOnceAndItsTicketP
     }
 }
 
-// Added dishes whose answer is lost end in 加菜成功 over the order detail
-// with one new batch on the server. Once the person stopped waiting, their
-// own request may still arrive: the batch found may be another device's, so
-// it is named with its print mark instead, and the submit stays kept.
+// Added dishes whose answer is lost end over the order detail with one new
+// batch on the server. Their own request may still arrive (the answer was
+// unknown, however its wait ended): a batch a check finds may be another
+// device's, so it is named with its print mark, never 加菜成功, and the
+// submit stays kept; a retry sent after 继续 and answered is 加菜成功.
 TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
     for (const auto& lost : lostAnswers()) {
         SCOPED_TRACE(lost.name);
@@ -390,12 +401,13 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
 
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), lost.acted || lost.held ? 1u : 2u);
-        EXPECT_EQ(hudShown("加菜成功"), !lost.byWayOut);
-        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, lost.byWayOut)
+        const bool found = lost.acted || lost.held;
+        EXPECT_EQ(hudShown("加菜成功"), !found);
+        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, found)
             << uitest::lastHudText();
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
-        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !lost.byWayOut) << "known: nothing kept for the next start";
+        EXPECT_EQ(MCPendingCartSubmits::all().empty(), !found) << "answered: nothing kept for the next start";
         MCPendingCartSubmits::dropAll(); // the next case is another submit
         nav->popToViewController(rootVC, false);
         testenv::runUntilIdle();
@@ -407,7 +419,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesWithTheirAnswerLostAreAddedOnce) {
 // already at the desk is not taken for this one. When that read is answered
 // with a failure, the order still goes, and a lost answer then cannot be told
 // from an earlier identical order: the screen says so with the order numbers
-// and, asked again, checks again instead of sending.
+// and, asked again, asks before it sends.
 TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersReadBefore) {
     struct Case {
         const char* name;
@@ -454,10 +466,14 @@ TEST_F(CartSubmitOutcomeTest, AnIdenticalOrderAtTheDeskIsToldApartByTheOrdersRea
             EXPECT_NE(said.find(orders.back()["orderNo"].get<std::string>()), std::string::npos) << said;
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
             testenv::advance(3);
+            // This device's order may be among them and may still arrive:
+            // the next 提交订单 looks beyond them and asks first.
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
-            EXPECT_EQ(uitest::lastHudText().rfind(MCChangeOutcome::kCannotTellAnswered + "\n", 0), 0u) << "checked again";
+            ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+            testenv::advance(0.6);
             EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u) << "not sent again";
             EXPECT_EQ(deskOrders().size(), before + 1);
             testenv::advance(3);
@@ -543,7 +559,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationO
         EXPECT_EQ(batches(), before + 1) << "one batch added";
         EXPECT_EQ(sim->requestsTo(kAddPath).size(), c.firstMade ? 1u : 2u);
         const auto texts = uitest::hudTexts();
-        const bool maybeOther = c.byWayOut && c.firstMade;
+        const bool maybeOther = c.firstMade;
         EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), maybeOther ? 0 : 1);
         EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, maybeOther)
             << uitest::lastHudText();
@@ -591,7 +607,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
         if (c.held) testenv::advance(40);
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
         testenv::advance(3);
 
         // Back from the confirmation and from the menu: nothing of that
@@ -624,6 +640,12 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
             uitest::tap(*confirm->submitBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             testenv::advance(0.6);
+            // Not found, it may still arrive: asked first; 继续 sends.
+            if (!c.firstMade) {
+                uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+                ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+                testenv::advance(0.6);
+            }
         }
         const auto orders = deskOrders();
         ASSERT_EQ(orders.size(), before + 1) << "one order made";
@@ -799,6 +821,79 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         sim->release(); // nothing of the held request acts
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         sim->clearOverride(c.heldPath);
+    }
+}
+
+// A submit whose answer is unknown may still arrive however its wait ended:
+// its own 40 s time-out as much as 不再等待. The next 提交订单, while it is
+// not found, asks first and 取消 sends nothing; the held request then lands
+// and the next 提交订单 finds it, sending nothing: one order, one batch. The
+// batch found may be another device's identical one (this device's may
+// still arrive): named with its print mark, never 加菜成功, and kept.
+TEST_F(CartSubmitOutcomeTest, ASubmitWhoseAnswerIsUnknownAsksFirstHoweverItsWaitEnded) {
+    struct Case {
+        const char* name;
+        bool addedDishes;
+        bool byWayOut; // 不再等待 at 10 s (else the request's own 40 s time-out)
+    };
+    const std::vector<Case> cases = {
+        {"new order, time-out", false, false},
+        {"new order, 不再等待", false, true},
+        {"加菜, time-out", true, false},
+        {"加菜, 不再等待", true, true},
+    };
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+        const char* path = c.addedDishes ? kAddPath : kSubmitPath;
+        auto made = [&] { return c.addedDishes ? batches() : deskOrders().size(); };
+        const auto before = made();
+        if (c.addedDishes) ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+        else ASSERT_NO_FATAL_FAILURE(openNewOrder());
+        sim->overridePath(path, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
+        if (c.byWayOut) ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+        else testenv::advance(40);
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }))
+            << uitest::lastHudText();
+        testenv::advance(3);
+        EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
+
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; })) << "asked first";
+        testenv::advance(0.5);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+        testenv::advance(0.5);
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u) << "取消 sends nothing";
+        EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
+        ASSERT_EQ(menu->addedDishes()->size(), 1u) << "the cart kept";
+
+        sim->release(); // the held request lands
+        ASSERT_TRUE(testenv::runUntil([&] { return made() == before + 1; }));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        uitest::tap(*confirm->submitBtn());
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        EXPECT_FALSE(question());
+        EXPECT_EQ(sim->requestsTo(path).size(), 1u) << "found, nothing sent";
+        EXPECT_EQ(made(), before + 1);
+        if (c.addedDishes) {
+            EXPECT_FALSE(hudShown("加菜成功"));
+            EXPECT_NE(uitest::lastHudText().find("可能是其他设备的相同加菜"), std::string::npos) << uitest::lastHudText();
+            EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept, looking beyond the batch";
+        } else {
+            EXPECT_TRUE(top<MCPlaceOrderSuccessVC>()) << nav->topViewController()->className();
+        }
+        nav->popToViewController(rootVC, false);
+        menu.reset();
+        confirm.reset();
+        testenv::runUntilIdle();
+        MCPendingCartSubmits::dropAll(); // the next case is another submit
+        MCRecordOutcome::resetForTesting();
+        sim->clearOverride(path);
     }
 }
 
@@ -1096,8 +1191,12 @@ TEST_F(CartSubmitRestartTest, ANewOrderOfARemovedDeviceIsFoundWhenTheDeviceIsAut
 }
 
 // The same for dishes added to a running order: the next start names the
-// order and opens its detail; nothing is added again.
-TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTheNextStart) {
+// order and opens its detail; nothing is added again. The batch found may be
+// another device's identical one while this device's request, out when the
+// program ended, may still arrive: the order keeps the 加菜 as in a session,
+// looking beyond that batch, so its next 提交订单 asks first (取消 sends
+// nothing).
+TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTheNextStartAndStayKept) {
     const auto before = batches();
     ASSERT_NO_FATAL_FAILURE(openAddedDishes());
     sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
@@ -1126,7 +1225,25 @@ TEST_F(CartSubmitRestartTest, AddedDishesLeftUnknownByTheProgramsEndAreFoundAtTh
     EXPECT_TRUE(foundcard::staysUntilRead(said));
     EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "nothing added again";
     EXPECT_EQ(batches(), before + 1);
-    EXPECT_TRUE(MCPendingCartSubmits::all().empty());
+    EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept for the order";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "asked first";
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_TRUE(sim->requestsTo(kAddPath).empty()) << "取消 sends nothing";
+    EXPECT_EQ(batches(), before + 1);
     sim->clearOverride(kAddPath);
 }
 
@@ -1311,7 +1428,7 @@ TEST_F(CartSubmitOutcomeTest, AnOrderThatLandsLateIsFoundWhenTheMenuShowsAgain) 
     testenv::advance(40);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.6);
-    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
+    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
     testenv::advance(3);
     uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
     testenv::advance(0.6);
@@ -1755,6 +1872,98 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
     }
 }
 
+// A 加菜 whose outcome is unknown belongs to its own record, not to the
+// order's: while it may still arrive, a remark saved on the order and its
+// 离店 ask nothing about it and are sent; once it has landed, 离店 is not
+// taken for it (上次提交的"海蛎煎×1"已保存, nothing sent).
+TEST_F(CartSubmitOutcomeTest, AddedDishesStillUnknownAreNoConcernOfTheOrdersOwnActions) {
+    const std::string orderId = "201612140003"; // being eaten: 离店 on its detail
+    constexpr const char* kRemarkPath = "/order/addOrModifyOrderNotes.action";
+    constexpr const char* kLeavePath = "/order/entRockOver.action";
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
+    auto batchesOf = [&] {
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == orderId) return o.contains("subOrderList") ? o["subOrderList"].size() : 0u;
+        return std::size_t{0};
+    };
+    const auto before = batchesOf();
+    ASSERT_NO_FATAL_FAILURE(openAddedDishes(orderId));
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+    testenv::advance(3);
+    ASSERT_TRUE(MCRecordKey::addedDishes(orderId)->outcome().pending());
+
+    // The order's remark, saved: sent at once.
+    std::shared_ptr<MCOrderInfo> order;
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            if (r) order = r->orderInfo;
+        });
+    ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+    auto remark = std::dynamic_pointer_cast<MCOrderRemarkVC>(
+        UIStoryboard::storyboardWithName("Order")->instantiateViewControllerWithIdentifier("MCOrderRemarkVC"));
+    ASSERT_TRUE(remark);
+    remark->setOrderInfo(order);
+    nav->pushViewController(remark, false);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(2);
+    ASSERT_GT(uitest::typeText(*remark->textView(), "少辣"), 0);
+    const auto& bar = nav->navigationBar()->rightViews();
+    ASSERT_FALSE(bar.empty());
+    uitest::tap(*bar.front());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kRemarkPath).size() == 1u; }));
+    EXPECT_FALSE(question()) << "the remark asked about the 加菜";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kRemarkPath).size(), 1u);
+    nav->popToViewController(rootVC, false);
+    menu.reset();
+    confirm.reset();
+    remark.reset();
+    testenv::runUntilIdle();
+
+    // The held 加菜 lands; the order's detail then leaves the store: sent,
+    // never named as the 加菜.
+    sim->release();
+    ASSERT_TRUE(testenv::runUntil([&] { return batchesOf() == before + 1; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(5);
+    EXPECT_EQ(uitest::lastHudText().rfind("上次加菜已加入订单", 0), 0u) << "the landing is named as 加菜";
+    nav->popToViewController(rootVC, false);
+    testenv::runUntilIdle();
+    ProgressHud::resetLogForTesting();
+    auto detail = std::make_shared<MCOrderDetailVC>();
+    auto held = std::make_shared<MCOrderInfo>();
+    held->orderId = orderId;
+    detail->setOrderInfo(held);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+    testenv::advance(2);
+    testenv::runUntilIdle();
+    detail->view()->layoutIfNeeded();
+    auto& table = *detail->tableView();
+    table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    auto* header = dynamic_cast<MCOrderDetailInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).get());
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->rightBtn()->currentTitleText(), "离店");
+    uitest::tap(*header->rightBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() || sim->requestsTo(kLeavePath).size() == 1u; }))
+        << uitest::lastHudText();
+    EXPECT_FALSE(question()) << "离店 asked about the 加菜";
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kLeavePath).size(), 1u) << "a dead tap";
+    EXPECT_FALSE(hudShown(MCChangeOutcome::landedText("海蛎煎×1")));
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u);
+    nav->popToViewController(rootVC, false);
+    testenv::runUntilIdle();
+    sim->clearOverride(kAddPath);
+}
+
 // This device's 加菜 is held and the person stops waiting; meanwhile another
 // device adds the same dishes to the order. The check finds that batch, which
 // cannot be told from this one's: it is named over the order with its print
@@ -2066,6 +2275,100 @@ TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundAtAStartStayUntilReadAndTheDes
         sim->clearOverride(kSubmitPath);
     }
 }
+// This device's new order at desk 3 is held and the person stops waiting;
+// it lands late, another device places the identical order, and the next
+// 提交订单 finds two it cannot tell apart (a passing message). Found in the
+// session, they are kept as a start keeps them: killed and started again,
+// the start's card names them, each with its print mark; the next start
+// names them no more; the desk's menu opened again says nothing of them,
+// and its 提交订单 asks first (取消 sends nothing; 继续 sends once).
+TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundInASessionAreNamedAtTheNextStartAndTheDesksNextSubmitAsks) {
+    const std::string key = MCCartSubmitSent::keyOfDesk("3");
+    auto question = [&] { return uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion, false); };
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    const MCSubmitOrder order = confirm->submitOrder();
+    sim->overridePath(kSubmitPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
+    const auto before = deskOrders().size();
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+    testenv::advance(3);
+    sim->release(); // this device's order is made, late
+    ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() == before + 1; }));
+    bool otherPlaced = false;
+    MCOrderManager::sharedInstance()->addOrder(
+        MCSendPermitForTesting::permit(), order,
+        [&](const std::string& code, const std::optional<std::string>&) { otherPlaced = code == "00"; });
+    ASSERT_TRUE(testenv::runUntil([&] { return otherPlaced; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    // The other device printed its kitchen ticket.
+    Json other = deskOrders().back();
+    other["print"] = "1";
+    sim->putOrder(other);
+    ASSERT_EQ(deskOrders().size(), before + 2);
+    const std::string ownNo = deskOrders()[before]["orderNo"], otherNo = other["orderNo"];
+
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.6);
+    EXPECT_NE(uitest::lastHudText().find("桌位3有2张相同的新订单"), std::string::npos) << uitest::lastHudText();
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 2u) << "this device's and the other's, nothing sent again";
+    ASSERT_TRUE(MCPendingCartSubmits::kept(key)) << "kept past the session";
+    testenv::advance(5);
+    kill();
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << uitest::lastHudText();
+    const std::string said = card->message().value_or("");
+    EXPECT_NE(said.find("桌位3有2张相同的新订单"), std::string::npos) << said;
+    EXPECT_NE(said.find(ownNo + "，厨房单未打印，可在订单详情打印"), std::string::npos) << said;
+    EXPECT_NE(said.find(otherNo + "，已打印厨房单"), std::string::npos) << said;
+    ASSERT_EQ(card->buttonTitles().size(), 2u);
+    EXPECT_EQ(card->buttonTitles()[1], MCFoundAtStart::kOpenList);
+    EXPECT_TRUE(foundcard::staysUntilRead("桌位3有2张相同的新订单", 0));
+    EXPECT_TRUE(MCPendingCartSubmits::kept(key)) << "知道了 keeps it for the desk";
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_FALSE(MCFoundAtStart::card()) << "named once";
+
+    quit();
+    ASSERT_TRUE(signInOneStoreBoss());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    testenv::runUntilIdle();
+    ProgressHud::resetLogForTesting();
+    ASSERT_NO_FATAL_FAILURE(openNewOrder());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    for (const auto& text : uitest::hudTexts())
+        EXPECT_EQ(text.find("相同的新订单"), std::string::npos) << "named again as the desk's menu opens: " << text;
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; })) << "asked first";
+    testenv::advance(0.5);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "取消")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(0.5);
+    EXPECT_TRUE(sim->requestsTo(kSubmitPath).empty()) << "取消 sends nothing";
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(testenv::runUntil([&] { return question() != nullptr; })) << "asked again";
+    testenv::advance(0.5);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runUntil([&] { return top<MCPlaceOrderSuccessVC>() != nullptr; }));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(deskOrders().size(), before + 3);
+    EXPECT_TRUE(MCPendingCartSubmits::all().empty()) << "ended with the answer";
+    nav->popToViewController(rootVC, false);
+    menu.reset();
+    confirm.reset();
+    testenv::runUntilIdle();
+    sim->clearOverride(kSubmitPath);
+}
+
 // Killed while 加菜 waits, then, signed in again, killed while a new order
 // for desk 3 waits; the store makes neither. The next start names both on
 // one card that stays until read.

@@ -16,6 +16,8 @@
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/ordering/OrderingScreensTestFixture.h"
 
+#include "Tests/support/Require.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,13 +87,16 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
         std::vector<std::string> remarks; // of the orders like the cart's that appear meanwhile
         bool readFails;                   // the desk's orders cannot be read when the screen asks
         std::string finding;              // the start of what is said
-        bool retrySends;                  // the next 提交订单, after its check, sends
+        bool asks;                        // the next 提交订单, after its check, asks first
+        bool retrySends;                  // ... and sends (继续; 取消 otherwise)
     };
     const std::vector<Case> cases = {
-        {"one with another remark", {"不要香菜"}, false, MCChangeOutcome::kNotFound, true},
-        // The server answered: no network fault is claimed.
-        {"two identical", {"", ""}, false, "无法确认此次操作是否成功\n桌位3有2张相同的新订单（", false},
-        {"the desk cannot be read", {}, true, MCChangeOutcome::kCannotTell, false},
+        {"one with another remark", {"不要香菜"}, false, MCChangeOutcome::kNotFoundMayArrive, true, true},
+        // The server answered: no network fault is claimed. This device's
+        // order may be among them: the next 提交订单 looks beyond them and
+        // asks.
+        {"two identical", {"", ""}, false, "无法确认此次操作是否成功\n桌位3有2张相同的新订单（", true, false},
+        {"the desk cannot be read", {}, true, MCChangeOutcome::kCannotTell, false, false},
     };
     // An order placed for the desk as this cart would be, as the model of
     // those that appear meanwhile.
@@ -146,12 +151,21 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
         if (c.readFails) sim->overridePath(kSearchPath, {{"returnCode", "99"}, {"times", 1}});
         submit();
         EXPECT_GT(sim->requestsTo(kSearchPath).size(), reads) << "sent without asking first";
+        EXPECT_EQ(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion) != nullptr, c.asks);
+        if (c.asks) {
+            EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
+            uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, c.retrySends ? "继续" : "取消")));
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(0.6);
+        }
         EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), c.retrySends ? 2u : 1u);
         EXPECT_EQ(deskOrders().size(), ordersBefore + (c.retrySends ? 1 : 0));
         if (c.retrySends) {
             EXPECT_TRUE(top<MCPlaceOrderSuccessVC>());
         } else {
-            EXPECT_EQ(uitest::lastHudText().rfind(c.finding, 0), 0u) << uitest::lastHudText();
+            if (!c.asks) {
+                EXPECT_EQ(uitest::lastHudText().rfind(c.finding, 0), 0u) << uitest::lastHudText();
+            }
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         }
         testenv::advance(3);

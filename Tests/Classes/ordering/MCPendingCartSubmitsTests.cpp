@@ -87,6 +87,8 @@ TEST_F(PendingCartSubmitsTest, ADamagedRecordOfTheOldListIsLeftOutAndTheOthersTa
         {"a total that is no number", Json::array({with([](Json& r) { r["total"] = "五十六"; }), good})},
         {"a total that is a number", Json::array({with([](Json& r) { r["total"] = 5600; }), good})},
         {"an earlier order id that is a number", Json::array({with([](Json& r) { r["before"] = {9001}; }), good})},
+        {"orders to name that are a text", Json::array({with([](Json& r) { r["sameToTell"] = "9001"; }), good})},
+        {"an order to name that is a number", Json::array({with([](Json& r) { r["sameToTell"] = {9001}; }), good})},
         {"added dishes without their order", Json::array({with([](Json& r) { r["addedDishes"] = true; }), good})},
         {"a remark that is null", Json::array({with([](Json& r) { r["remark"] = nullptr; }), good})},
         {"no account", Json::array({with([](Json& r) { r.erase("identity"); }), good})},
