@@ -103,7 +103,10 @@ public:
     static void findOutAtLaunch();
 
     // The start's words for a change found made, and for one not found.
-    static std::string landedText(const MCKeptCreation& kept);
+    // A check that reads what the server holds (a 退菜: the dishes and the
+    // amount the server added since it was measured) gives its `report`,
+    // named in place of what was sent.
+    static std::string landedText(const MCKeptCreation& kept, const std::string& report = "");
     static std::string notFoundText(const MCKeptCreation& kept);
 
     // The record as stored, and back (nullopt: not a record of this kind).
