@@ -107,8 +107,8 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
     // The success came as the answer, not found out from the order.
     auto answeredNow = std::make_shared<bool>(false);
     MCChangeOutcome::Sender sender = [sent, answeredNow, send = std::move(action.send),
-                                          refused = std::move(action.refused), answered = action.answered](
-                                             const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+                                      refused = std::move(action.refused), answered = action.answered](
+                                         const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
         auto request = send(reply.permit(), [reply, answeredNow, refused, answered](const std::string& code) {
             if (reply.unknown(code)) return;
             if (answered) answered();
@@ -123,9 +123,10 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
         return request;
     };
     if (!action.readFailure.empty())
-        sender = [sent, sender, orderId = text(order->orderId), shown = MCOrderKnown::of(order),
-                      failure = action.readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-            auto read = MCSendIfOrderAsShown(reply, orderId, shown, failure, sender);
+        // The action's own `ended` goes with its step after the read.
+        sender = [sent, sender, end, orderId = text(order->orderId), shown = MCOrderKnown::of(order),
+                  failure = action.readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+            auto read = MCSendIfOrderAsShown(reply, orderId, shown, failure, sender, end);
             if (read.nothingSent()) *sent = false;
             return read;
         };

@@ -47,9 +47,9 @@ bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now) {
 
 MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, const std::string& orderId,
                                            const MCOrderKnown& shown, const std::string& failure,
-                                           MCChangeOutcome::Sender send) {
+                                           MCChangeOutcome::Sender send, std::function<void()> ended) {
     return MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderId, [reply, shown, failure, send = std::move(send)](const std::string& code,
+        orderId, [reply, shown, failure, send = std::move(send), ended = std::move(ended)](const std::string& code,
                                                                  const std::shared_ptr<MCGetOrderDetailResult>& result) {
             // A read changes nothing: a lost one is a failure like any other.
             if (code != "00" || !result || !result->orderInfo) return reply.failed(failure, 0.65);
@@ -61,7 +61,7 @@ MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, 
             standing.note.reset();
             standing.servingId.reset();
             if (standing.movedIn(now)) return reply.failed(kMCOrderUpdatedCheckFirst);
-            reply.next(send);
+            reply.next(send, ended);
         });
 }
 

@@ -60,11 +60,12 @@ bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now);
 // person sees the order as it is now (an added batch unpaid, with 收款), and
 // nothing is sent: kMCOrderUpdatedCheckFirst. Another note or label alone is
 // told and does not stop the action. A read that fails sends nothing
-// either (`failure`). Read as shown, `send` goes as the change's next step.
+// either (`failure`). Read as shown, `send` goes as the change's next step,
+// which runs `ended` (the change's own) when it ends without success.
 inline constexpr const char* kMCOrderUpdatedCheckFirst = "订单已更新，请核对后再操作";
 MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, const std::string& orderId,
                                            const MCOrderKnown& shown, const std::string& failure,
-                                           MCChangeOutcome::Sender send);
+                                           MCChangeOutcome::Sender send, std::function<void()> ended = nullptr);
 
 // The name of an order's status as the detail's title says it (订单详情 for
 // a status it does not know).
