@@ -508,7 +508,9 @@ TEST_F(RulesSaveLeftUnknown, AnEarlierSaveFoundLateSaysTheScreensChangeIsNotSave
 // save lands (120, 200). Back finds it: the screen takes 120 into R11, which
 // the person did not change there, and keeps what they did; it says the
 // earlier save went through and sends nothing. The next back sends the
-// screen: 120 with the person's change, so the landed 120 is not undone.
+// screen: 120 with the person's change, so the landed 120 is not undone. A
+// rule the held save added (300) is taken in as well, and kept by the next
+// back.
 class RulesSaveLandingLate : public MarketingLostAnswerTest {
 public:
     void SetUp() override {
@@ -575,6 +577,7 @@ TEST_F(RulesSaveLandingLate, TheLateSaveIsTakenIntoTheRulesThePersonDidNotChange
         std::function<void(RulesSaveLandingLate& t, MCAddOrModifyRuleVC& screen)> change;
         std::vector<std::string> shown; // the cards once the landing is found
         std::vector<std::string> saved; // the thresholds in force after the next back
+        bool heldAdds = false;          // the held save also adds 300/30 (a rule the screen opened next never showed)
     };
     const std::vector<Case> cases = {
         {"R13 changed", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, 1, "250"); },
@@ -587,6 +590,8 @@ TEST_F(RulesSaveLandingLate, TheLateSaveIsTakenIntoTheRulesThePersonDidNotChange
          {"120/10元代金券"}, {"120"}},
         {"a rule added", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, -1, "300", "30", "0"); },
          {"120/10元代金券", "200/20元代金券", "300/30元代金券"}, {"120", "200", "300"}},
+        {"R13 changed, the held save adding a rule", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, 1, "250"); },
+         {"120/10元代金券", "250/20元代金券", "300/30元代金券"}, {"120", "250", "300"}, true},
     };
     bool firstCase = true;
     for (const Case& c : cases) {
@@ -606,7 +611,8 @@ TEST_F(RulesSaveLandingLate, TheLateSaveIsTakenIntoTheRulesThePersonDidNotChange
         ASSERT_TRUE(first);
         ASSERT_EQ(cards(*first), (std::vector<std::string>{"100/10元代金券", "200/20元代金券"}));
         edit(*first, 0, "120");
-        ASSERT_EQ(cards(*first), (std::vector<std::string>{"120/10元代金券", "200/20元代金券"}));
+        if (c.heldAdds) edit(*first, -1, "300", "30", "0");
+        ASSERT_EQ(cards(*first).front(), "120/10元代金券");
         sim->overridePath(kSavePath, {{"delayMs", 600000}, {"times", 1}});
         uitest::tap(*MC_REQUIRE(Steps::back(*this)));
         ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
@@ -627,7 +633,8 @@ TEST_F(RulesSaveLandingLate, TheLateSaveIsTakenIntoTheRulesThePersonDidNotChange
         c.change(*this, *screen);
         sim->release(); // the held save lands: 120, 200
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
-        ASSERT_EQ(thresholdsOnServer(), (std::vector<std::string>{"120", "200"}));
+        ASSERT_EQ(thresholdsOnServer(), c.heldAdds ? (std::vector<std::string>{"120", "200", "300"})
+                                                   : (std::vector<std::string>{"120", "200"}));
 
         ProgressHud::resetLogForTesting();
         sim->clearRequests();
