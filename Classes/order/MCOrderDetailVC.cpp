@@ -701,7 +701,8 @@ void MCOrderDetailVC::leaveShop() {
 
 void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::string& working,
                                       std::string_view statusAfter, const OrderActionSend& send,
-                                      std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered,
+                                      std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)>
+                                          answered,
                                       const std::string& readFailure) {
     if (!orderInfo_) return;
     const std::string orderId = text(orderInfo_->orderId);
@@ -729,7 +730,8 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
          .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
              return MCReadOrderStatusBack(orderId, statusBefore, statusAfter, std::move(found));
          },
-         .send = [send, answered, orderId, shown, readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+         .send = [send, answered, orderId, shown,
+                  readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
              MCChangeOutcome::Sender action = [send, answered](const MCChangeOutcome::Reply& reply) {
                  return send(reply.permit(), [reply, answered](const std::string& code) {
                      if (reply.unknown(code)) return;

@@ -49,8 +49,8 @@ MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, 
                                            const MCOrderKnown& shown, const std::string& failure,
                                            MCChangeOutcome::Sender send, std::function<void()> ended) {
     return MCOrderManager::sharedInstance()->orderDetailWithId(
-        orderId, [reply, shown, failure, send = std::move(send), ended = std::move(ended)](const std::string& code,
-                                                                 const std::shared_ptr<MCGetOrderDetailResult>& result) {
+        orderId, [reply, shown, failure, send = std::move(send), ended = std::move(ended)](
+                     const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
             // A read changes nothing: a lost one is a failure like any other.
             if (code != "00" || !result || !result->orderInfo) return reply.failed(failure, 0.65);
             const MCOrderInfo& now = *result->orderInfo;

@@ -114,7 +114,8 @@ void MCAddOrModifyRuleVC::takeFound(const Json& told) {
             const std::string id = f.is_object() ? text(f, "id") : std::string();
             if (id.empty()) continue;
             held.insert(id);
-            const auto shown = std::find_if(rules.begin(), rules.end(), [&](const auto& r) { return r && r->ruleId == id; });
+            const auto shown =
+                std::find_if(rules.begin(), rules.end(), [&](const auto& r) { return r && r->ruleId == id; });
             if (shown != rules.end()) {
                 for (const char* field : kRuleFields)
                     if (take(id + "." + field)) ruleField(**shown, field) = text(f, field);
