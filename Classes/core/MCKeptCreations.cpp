@@ -90,9 +90,9 @@ void findOutLeft() {
         MCRecordOutcome::of(kept.record)
             .takeUp(kept.content, kept.label, kept.change,
                     MCKeptCreations::forgettingWhenFound(kept.record, kept.content, std::move(check)),
-                    [kept](MCFound found, const std::string&) {
+                    [kept](MCFound found, const std::string& report) {
                         if (found == MCFound::Happened) {
-                            tell(kept.record, MCKeptCreations::landedText(kept));
+                            tell(kept.record, MCKeptCreations::landedText(kept, report));
                             return;
                         }
                         // Not found: said once (it is kept, and the next
@@ -232,9 +232,9 @@ std::string labelPart(const MCKeptCreation& kept) { return kept.label.empty() ? 
 
 } // namespace
 
-std::string MCKeptCreations::landedText(const MCKeptCreation& kept) {
+std::string MCKeptCreations::landedText(const MCKeptCreation& kept, const std::string& report) {
     const char* done = kept.change == MCChangeKind::Update ? "已保存" : "已完成";
-    return "上次提交的" + kept.what + done + labelPart(kept);
+    return "上次提交的" + kept.what + done + (report.empty() ? labelPart(kept) : "，" + report);
 }
 
 std::string MCKeptCreations::cannotTellText(const MCKeptCreation& kept) {

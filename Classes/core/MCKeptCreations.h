@@ -106,8 +106,11 @@ public:
     static void findOutAtLaunch();
 
     // The start's words for a change found made, for one not found, and for
-    // one of a kind nothing can find out (a cloud print).
-    static std::string landedText(const MCKeptCreation& kept);
+    // one of a kind nothing can find out (a cloud print). A check that reads
+    // what the server holds (a 退菜: the dishes and the amount the server
+    // added since it was measured) gives its `report`, named in place of what
+    // was sent.
+    static std::string landedText(const MCKeptCreation& kept, const std::string& report = "");
     static std::string notFoundText(const MCKeptCreation& kept);
     static std::string cannotTellText(const MCKeptCreation& kept);
 

@@ -41,6 +41,9 @@ inline constexpr const char* kMCStoreAd = "ad";
 inline constexpr const char* kMCStoreDevice = "device";
 // The published promotion page (its rule, header picture and blocks).
 inline constexpr const char* kMCStorePromotion = "promotion";
+// The return-coupon activity's rules in force ("found": each rule's id,
+// amount, couponContent and consumeAmountLimit, in order).
+inline constexpr const char* kMCStoreActivityRules = "activityRules";
 
 // Tells the finding; `finder`: the screen whose check found it (nullptr for
 // none); `info`: the notification's userInfo (null when not given).

@@ -83,6 +83,10 @@ struct Action {
     std::function<void()> answered{};
     // The order manager tells the lists itself when the answer comes.
     bool managerTells = true;
+    // Not "": the order is read first and the action sent only when the
+    // server holds it as the row shows it (MCSendIfOrderAsShown; a read
+    // that fails says this).
+    std::string readFailure{};
 };
 
 // Sends the action of the screen under its busy HUD over the whole window;
@@ -102,28 +106,37 @@ bool sendAction(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& or
     auto sent = std::make_shared<bool>(true);
     // The success came as the answer, not found out from the order.
     auto answeredNow = std::make_shared<bool>(false);
+    MCChangeOutcome::Sender sender = [sent, answeredNow, send = std::move(action.send),
+                                      refused = std::move(action.refused), answered = action.answered](
+                                         const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+        auto request = send(reply.permit(), [reply, answeredNow, refused, answered](const std::string& code) {
+            if (reply.unknown(code)) return;
+            if (answered) answered();
+            *answeredNow = code == "00";
+            if (code == "00")
+                reply.happened();
+            else
+                refused(code, reply);
+        });
+        // Nobody signed in: no answer will come.
+        if (request.nothingSent()) *sent = false;
+        return request;
+    };
+    if (!action.readFailure.empty())
+        // The action's own `ended` goes with its step after the read.
+        sender = [sent, sender, end, orderId = text(order->orderId), shown = MCOrderKnown::of(order),
+                  failure = action.readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+            auto read = MCSendIfOrderAsShown(reply, orderId, shown, failure, sender, end);
+            if (read.nothingSent()) *sent = false;
+            return read;
+        };
     const bool started = record->outcome()
                              .change(screen,
                                      {.busyText = action.working,
                                       .kind = MCChangeKind::Update,
                                       .content = action.content.empty() ? content.dump() : action.content,
                                       .check = std::move(action.check),
-                                      .send = [sent, answeredNow, send = std::move(action.send),
-                                               refused = std::move(action.refused), answered = action.answered](
-                                                  const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-                                          auto request = send(reply.permit(), [reply, answeredNow, refused, answered](const std::string& code) {
-                                              if (reply.unknown(code)) return;
-                                              if (answered) answered();
-                                              *answeredNow = code == "00";
-                                              if (code == "00")
-                                                  reply.happened();
-                                              else
-                                                  refused(code, reply);
-                                          });
-                                          // Nobody signed in: no answer will come.
-                                          if (request.nothingSent()) *sent = false;
-                                          return request;
-                                      },
+                                      .send = std::move(sender),
                                       .successText = action.success,
                                       .happened =
                                           [end, answeredNow, answered = action.answered, quiet = action.success.empty(),
@@ -225,7 +238,8 @@ void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& ord
                 .send = [order](const MCSendPermit& permit, MCOrderManager::CodeCallback answered) {
                     return MCOrderManager::sharedInstance()->finishOrder(permit, order, std::move(answered));
                 },
-                .refused = refusedWith("离店操作失败，请稍候再试")});
+                .refused = refusedWith("离店操作失败，请稍候再试"),
+                .readFailure = "离店操作失败，请稍候再试"});
 }
 
 void callPhone(UIViewController& screen, std::weak_ptr<UIWebView>& dialer, const std::string& phone) {

@@ -44,7 +44,9 @@ bool sendGrantAnswer(UIViewController& screen, const MCUpdateGrantStatusParam& p
 void declineMemberPrice(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
 // "入座" in a store that does not tell its desks apart.
 void seatWithoutDesk(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
-// "离店".
+// "离店": the order is read first; read with another status, total or pay
+// state than the row shows, the screens showing it reload and nothing is
+// sent (订单已更新，请核对后再操作).
 void leaveShop(UIViewController& screen, const std::shared_ptr<MCOrderInfo>& order);
 
 // Ends an action's HUD: hidden on success, else turned into the failure text for 0.65 s.

@@ -695,15 +695,19 @@ void MCOrderDetailVC::leaveShop() {
         },
         [this](const std::string& code, const std::shared_ptr<ProgressHud>& hud) {
             endStatusAction(code, hud, "离店操作失败，请稍候再试");
-        });
+        },
+        "离店操作失败，请稍候再试");
 }
 
 void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::string& working,
                                       std::string_view statusAfter, const OrderActionSend& send,
-                                      std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)> answered) {
+                                      std::function<void(const std::string&, const std::shared_ptr<ProgressHud>&)>
+                                          answered,
+                                      const std::string& readFailure) {
     if (!orderInfo_) return;
     const std::string orderId = text(orderInfo_->orderId);
     const std::string statusBefore = text(orderInfo_->status);
+    const MCOrderKnown shown = MCOrderKnown::of(orderInfo_);
     // The action belongs to the order, as a list row's does: one at a time
     // on the order (a second one, a key or a direct call, while the first
     // runs would act on the order as it was before the first), and a lost
@@ -726,13 +730,18 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
          .check = [orderId, statusBefore, statusAfter = std::string(statusAfter)](MCChangeOutcome::Found found) {
              return MCReadOrderStatusBack(orderId, statusBefore, statusAfter, std::move(found));
          },
-         .send = [send, answered](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
-             return send(reply.permit(), [reply, answered](const std::string& code) {
-                 if (reply.unknown(code)) return;
-                 if (code == "00") reply.happened();
-                 else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
-                 else if (reply.hud()) reply.hud()->hide(false);
-             });
+         .send = [send, answered, orderId, shown,
+                  readFailure](const MCChangeOutcome::Reply& reply) -> MCHttpUtil::Operation {
+             MCChangeOutcome::Sender action = [send, answered](const MCChangeOutcome::Reply& reply) {
+                 return send(reply.permit(), [reply, answered](const std::string& code) {
+                     if (reply.unknown(code)) return;
+                     if (code == "00") reply.happened();
+                     else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
+                     else if (reply.hud()) reply.hud()->hide(false);
+                 });
+             };
+             if (readFailure.empty()) return action(reply);
+             return MCSendIfOrderAsShown(reply, orderId, shown, readFailure, std::move(action));
          },
          .happened = [answered](const MCChangeOutcome::Hud& hud) { answered("00", hud); }});
 }

@@ -12,7 +12,10 @@
 // (desk choice or without a desk), leave, collect, add dishes, reduce
 // dishes, change desk, cancel, print, remarks, side dishes, call the diner.
 // Cancel, seat without a desk and leave each cover the whole window with
-// their busy HUD until they have ended. A seat or leave the server took
+// their busy HUD until they have ended. Leave reads the order first: read
+// with another status, total or pay state than the screen shows (dishes
+// added elsewhere, unpaid), the screen reloads and nothing is sent
+// (订单已更新，请核对后再操作). A seat or leave the server took
 // ("00"), and any of them refused because the order changed meanwhile
 // ("03"), end only once the order is loaded again, so the screen never
 // offers an action on the order as it was.
@@ -206,12 +209,16 @@ private:
     // status it had (not found), or another (someone else moved the order:
     // said with the order's state). Found to have happened when the next
     // tap was another action, that one is sent as its own.
-    // `send` gets the permit of the change it is part of.
+    // `send` gets the permit of the change it is part of. With a
+    // `readFailure`, the order is read first and the action is sent only
+    // when the server holds it as the screen shows it (MCSendIfOrderAsShown;
+    // a read that fails says `readFailure`).
     using OrderActionSend =
         std::function<MCOrderManager::Operation(const MCSendPermit& permit, MCOrderManager::CodeCallback answered)>;
     void sendOrderAction(const std::string& action, const std::string& working, std::string_view statusAfter,
                          const OrderActionSend& send,
-                         std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered);
+                         std::function<void(const std::string& code, const std::shared_ptr<ProgressHud>& hud)> answered,
+                         const std::string& readFailure = "");
     // Seat without a desk and leave: "00" reloads the order under the HUD,
     // which then hides; "03" (the order changed meanwhile) reloads it too and
     // then shows `failure` for 0.65 s, as any other code does at once.

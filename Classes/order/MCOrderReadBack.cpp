@@ -28,7 +28,7 @@ MCOrderKnown MCOrderKnown::of(const std::shared_ptr<MCOrderInfo>& order) {
     if (!order || !order->status) return {};
     std::optional<long long> total;
     if (order->summaryPriceByFen) total = order->summaryPriceByFen->longLongValue();
-    return {order->status, order->note, order->servingId, total};
+    return {order->status, order->note, order->servingId, order->payFlag, total};
 }
 
 bool MCOrderKnown::movedIn(const MCOrderInfo& now) const {
@@ -36,13 +36,33 @@ bool MCOrderKnown::movedIn(const MCOrderInfo& now) const {
     std::optional<long long> total;
     if (now.summaryPriceByFen) total = now.summaryPriceByFen->longLongValue();
     return differs(status, now.status) || differs(note, now.note) || differs(servingId, now.servingId) ||
-           differs(this->total, total);
+           differs(payFlag, now.payFlag) || differs(this->total, total);
 }
 
 bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now) {
     if (!known.movedIn(now)) return false;
     NSNotificationCenter::defaultCenter().postNotificationName(kOrderStatusChange);
     return true;
+}
+
+MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, const std::string& orderId,
+                                           const MCOrderKnown& shown, const std::string& failure,
+                                           MCChangeOutcome::Sender send, std::function<void()> ended) {
+    return MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [reply, shown, failure, send = std::move(send), ended = std::move(ended)](
+                     const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
+            // A read changes nothing: a lost one is a failure like any other.
+            if (code != "00" || !result || !result->orderInfo) return reply.failed(failure, 0.65);
+            const MCOrderInfo& now = *result->orderInfo;
+            MCTellIfOrderMoved(shown, now);
+            // A note or label of its own does not stop the action: what is
+            // owed and where the order stands do.
+            MCOrderKnown standing = shown;
+            standing.note.reset();
+            standing.servingId.reset();
+            if (standing.movedIn(now)) return reply.failed(kMCOrderUpdatedCheckFirst);
+            reply.next(send, ended);
+        });
 }
 
 std::string MCOrderStatusTitle(const std::string& status) {

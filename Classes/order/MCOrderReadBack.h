@@ -37,9 +37,10 @@ inline constexpr const char* kMCOrderHandledElsewhere = "订单已被处理!";
 bool MCReadOrderStatusBack(const std::string& orderId, const std::string& before, const std::string& after,
                            MCChangeOutcome::Found found);
 // What a screen knew of an order (the order a list or search row handed
-// over): its status, note, label and total. Unset fields are not known.
+// over): its status, note, label, total and pay state. Unset fields are not
+// known.
 struct MCOrderKnown {
-    std::optional<std::string> status, note, servingId;
+    std::optional<std::string> status, note, servingId, payFlag;
     std::optional<long long> total;
     static MCOrderKnown of(const std::shared_ptr<MCOrderInfo>& order);
     // Read afresh, the order differs in what was known.
@@ -50,6 +51,21 @@ struct MCOrderKnown {
 // and the screens showing it are told ("MCOrderStatusChange"). True when
 // they were told. Nothing known (the order's id alone) tells nothing.
 bool MCTellIfOrderMoved(const MCOrderKnown& known, const MCOrderInfo& now);
+
+// An action sent on the order as a screen shows it (离店 from the detail or
+// a row): the order is read first under the action's busy HUD, as 收款 reads
+// it before it asks for a code. Read otherwise than `shown` (another status,
+// total or pay state: a batch added or a payment made elsewhere, a late
+// landing), the screens showing it are told ("MCOrderStatusChange"), so the
+// person sees the order as it is now (an added batch unpaid, with 收款), and
+// nothing is sent: kMCOrderUpdatedCheckFirst. Another note or label alone is
+// told and does not stop the action. A read that fails sends nothing
+// either (`failure`). Read as shown, `send` goes as the change's next step,
+// which runs `ended` (the change's own) when it ends without success.
+inline constexpr const char* kMCOrderUpdatedCheckFirst = "订单已更新，请核对后再操作";
+MCHttpUtil::Operation MCSendIfOrderAsShown(const MCChangeOutcome::Reply& reply, const std::string& orderId,
+                                           const MCOrderKnown& shown, const std::string& failure,
+                                           MCChangeOutcome::Sender send, std::function<void()> ended = nullptr);
 
 // The name of an order's status as the detail's title says it (订单详情 for
 // a status it does not know).

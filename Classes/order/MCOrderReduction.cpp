@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIWindow.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -92,7 +93,17 @@ MCChangeOutcome::Check readBack(const MCOrderReduction::Sent& sent) {
                     others.erase(other);
                     return {MCFound::Happened, ""};
                 }
-                if (sent.track->answered) return {MCFound::Happened, ""};
+                // Found after this device's answer, or at a start: what the
+                // server added goes with it (a start names it), and that it
+                // may be another device's when it is not what was sent.
+                if (sent.track->answered) {
+                    const MCOrderReduction::OnServer is = MCOrderReduction::onServerOf(now);
+                    const bool asSent = is.refundedFen.subtracting(measured.before.refundedFen) ==
+                                            measured.refundFen.value_or(NSDecimalNumber::zero()) &&
+                                        MCOrderReduction::reducedSince(measured, now) == measured.portions;
+                    return {MCFound::Happened, asSent ? MCOrderReduction::addedOnServer(measured, now)
+                                                      : MCOrderReduction::maybeOtherReport(measured, now)};
+                }
                 // Its own may still arrive: the one found may be another
                 // device's.
                 others[sent.orderId] = {sent, MCOrderReduction::onServerOf(now)};
@@ -202,10 +213,43 @@ void MCOrderReduction::keep(const Sent& sent) {
 
 void MCOrderReduction::reached(const Sent& sent) { sent.track->answered = true; }
 
-std::string MCOrderReduction::maybeOtherReport(const Sent& sent, const MCOrderInfo& now) {
+MCOrderReduction::Portions MCOrderReduction::reducedSince(const Sent& sent, const MCOrderInfo& now) {
+    Portions out;
+    for (const auto& [key, count] : onServerOf(now).reduced) {
+        const auto was = sent.before.reduced.find(key);
+        const long long grew = count - (was == sent.before.reduced.end() ? 0 : was->second);
+        if (grew > 0) out[key] = grew;
+    }
+    return out;
+}
+
+std::string MCOrderReduction::addedOnServer(const Sent& sent, const MCOrderInfo& now) {
+    std::string dishes;
+    for (const auto& [key, count] : reducedSince(sent, now)) {
+        // The key: the dish's name, its attributes, its kind.
+        const auto nameEnd = key.find('\x1f');
+        const auto attrEnd = key.find('\x1f', nameEnd == std::string::npos ? nameEnd : nameEnd + 1);
+        const std::string attrs = nameEnd == std::string::npos || attrEnd == std::string::npos
+                                      ? ""
+                                      : key.substr(nameEnd + 1, attrEnd - nameEnd - 1);
+        if (!dishes.empty()) dishes += "、";
+        dishes += key.substr(0, nameEnd) + (attrs.empty() ? "" : "（" + attrs + "）") + "x" + std::to_string(count);
+    }
+    const OnServer is = onServerOf(now);
+    std::string out = "服务器上已有：" + dishes;
+    const NSDecimalNumber refunded = is.refundedFen.subtracting(sent.before.refundedFen);
+    if (refunded > NSDecimalNumber::zero()) {
+        const long long fen = refunded.int64Value().value_or(0);
+        char yuan[32];
+        std::snprintf(yuan, sizeof yuan, "%lld.%02lld", fen / 100, fen % 100);
+        out += (dishes.empty() ? "" : "，") + std::string("退款") + yuan + "元";
+    }
     const MCFoundReduction found = foundReductionOf(now);
-    return "服务器上已有：" + sent.label + "（订单号：" + found.orderNo + "，退菜时间：" + found.time + "）\n" +
-           (sent.refundFen ? kMaybeOtherRefund : kMaybeOtherReduce);
+    return out + "（订单号：" + found.orderNo + "，退菜时间：" + found.time + "）";
+}
+
+std::string MCOrderReduction::maybeOtherReport(const Sent& sent, const MCOrderInfo& now) {
+    return addedOnServer(sent, now) + "\n" + (sent.refundFen ? kMaybeOtherRefund : kMaybeOtherReduce);
 }
 
 bool MCOrderReduction::mayBeOthers(const std::string& orderId) {

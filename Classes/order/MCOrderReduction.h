@@ -25,8 +25,9 @@
 // this device's own request may still arrive (its wait was stopped, so its
 // answer never reached this device) may be another device's identical one.
 // It is not shown as this device's success: the check cannot tell, and says
-// what the server holds with its time and that it may be another device's
-// identical operation (kMaybeOtherRefund, kMaybeOtherReduce, as a start
+// what the server added since this device's send was measured (its dishes,
+// the amount, with the order's number and time: not what this device sent)
+// and that it may be another device's identical operation (kMaybeOtherRefund, kMaybeOtherReduce, as a start
 // names an identical order). The outcome stays "may still arrive" and is
 // measured from then on against what the server held when it was found: the
 // next send for the order asks first, and this device's own landing late (a
@@ -122,8 +123,16 @@ void keep(const Sent& sent);
 // arrive later.
 void reached(const Sent& sent);
 
-// What a reduction found that may be another device's is said with: what
-// the server holds, the order's number and the time, kMaybeOther….
+// The portions of each dish reduced on the server since `sent` was
+// measured (`sent.before`), as the order `now` holds them.
+Portions reducedSince(const Sent& sent, const MCOrderInfo& now);
+// What the server added since `sent` was measured, whoever sent it: its
+// dishes and counts, the amount refunded since, the order's number and the
+// time (服务器上已有：四果汤x1、米饭x1，退款14.00元（订单号：…，退菜时间：…）).
+// Never what this device sent: another device's reduction may differ.
+std::string addedOnServer(const Sent& sent, const MCOrderInfo& now);
+// What a reduction found that may be another device's is said with:
+// addedOnServer, then kMaybeOther….
 std::string maybeOtherReport(const Sent& sent, const MCOrderInfo& now);
 // Whether a reduction of the order found that may be another device's is
 // waiting for this device's own to land.

@@ -20,9 +20,8 @@
 #include "Platform/UIKit/UIStoryboard.h"
 
 #include <algorithm>
-
-namespace {
-} // namespace
+#include <iterator>
+#include <string_view>
 
 void MCAddOrModifyRuleVC::registerStoryboard() {
     MCRegisterScreen<MCAddOrModifyRuleVC>(kSettingStoryboard, kStoryboardIdentifier);
@@ -54,6 +53,96 @@ void MCAddOrModifyRuleVC::viewDidLoad() {
         KQWhileAlive(this, [](const auto& self, UIControl&) { self->backAndSave(); }));
     navigationItem()->setLeftBarButtonItems({fixed, back});
     deleteRules.clear();
+    tableView_->reloadData();
+    // A save of the rules found made late goes into what the person has not
+    // changed here.
+    foundFields_.watch(
+        *this, kMCStoreFoundChange, MCAboutStoreRecord({kMCStoreActivityRules}), [this] { return ruleFields(); },
+        [this](const Json& told) { takeFound(told); });
+    foundFields_.opened();
+    for (const auto& r : rules)
+        if (r && r->ruleId && !r->ruleId->empty()) shownIds_.insert(*r->ruleId);
+}
+
+void MCAddOrModifyRuleVC::viewWillAppear(bool animated) {
+    MCBaseVC::viewWillAppear(animated);
+    foundFields_.shown();
+}
+
+namespace {
+
+constexpr const char* kRuleFields[] = {"amount", "couponContent", "consumeAmountLimit"};
+
+std::optional<std::string>& ruleField(MCCouponRuleInfo& rule, std::string_view field) {
+    if (field == "amount") return rule.amount;
+    if (field == "couponContent") return rule.couponContent;
+    return rule.consumeAmountLimit;
+}
+
+} // namespace
+
+Json MCAddOrModifyRuleVC::ruleFields() const {
+    Json out = Json::object();
+    for (const auto& r : rules) {
+        if (!r || !r->ruleId || r->ruleId->empty()) continue; // added here: the person's
+        for (const char* field : kRuleFields) out[*r->ruleId + "." + field] = ruleField(*r, field).value_or("");
+    }
+    return out;
+}
+
+Json MCAddOrModifyRuleVC::foundRules(const MCReturnCouponInfo& activity) {
+    Json out = Json::array();
+    for (const auto& r : activity.rules.value_or(std::vector<std::shared_ptr<MCCouponRuleInfo>>{})) {
+        if (!r || r->isDeleted.value_or("0") != "0" || !r->ruleId || r->ruleId->empty()) continue;
+        Json rule = {{"id", *r->ruleId}};
+        for (const char* field : kRuleFields) rule[field] = ruleField(*r, field).value_or("");
+        out.push_back(std::move(rule));
+    }
+    return out;
+}
+
+void MCAddOrModifyRuleVC::takeFound(const Json& told) {
+    const auto found = told.is_object() ? told.find("found") : told.end();
+    if (found == told.end() || !found->is_array()) return;
+    const auto text = [](const Json& rule, const char* key) {
+        const auto it = rule.find(key);
+        return it != rule.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    foundFields_.take([&](const MCFoundFields::Take& take) {
+        std::set<std::string> held;
+        for (const auto& f : *found) {
+            const std::string id = f.is_object() ? text(f, "id") : std::string();
+            if (id.empty()) continue;
+            held.insert(id);
+            const auto shown =
+                std::find_if(rules.begin(), rules.end(), [&](const auto& r) { return r && r->ruleId == id; });
+            if (shown != rules.end()) {
+                for (const char* field : kRuleFields)
+                    if (take(id + "." + field)) ruleField(**shown, field) = text(f, field);
+                continue;
+            }
+            // Deleted here: it stays deleted. Never shown here: the late
+            // save made it.
+            if (shownIds_.count(id)) continue;
+            auto rule = std::make_shared<MCCouponRuleInfo>();
+            rule->ruleId = id;
+            for (const char* field : kRuleFields) ruleField(*rule, field) = text(f, field);
+            rule->isDeleted = std::string("0");
+            rules.push_back(rule);
+            shownIds_.insert(id);
+        }
+        // Gone from the server, and nothing of it changed here: it goes
+        // (the last rule in force always stays).
+        std::vector<std::shared_ptr<MCCouponRuleInfo>> gone;
+        for (const auto& r : rules) {
+            if (!r || !r->ruleId || r->ruleId->empty() || held.count(*r->ruleId)) continue;
+            if (std::all_of(std::begin(kRuleFields), std::end(kRuleFields),
+                            [&](const char* field) { return take(*r->ruleId + "." + field); }))
+                gone.push_back(r);
+        }
+        if (gone.size() < rules.size())
+            std::erase_if(rules, [&](const auto& r) { return std::find(gone.begin(), gone.end(), r) != gone.end(); });
+    });
     tableView_->reloadData();
 }
 
@@ -181,7 +270,15 @@ void MCAddOrModifyRuleVC::backAndSave() {
          .paramNow = [this] { return saveParam(); },
          .kind = MCChangeKind::Creation,
          .label = "返券规则"},
-        [sent, deletedIds](const MCReturnCouponInfo& activity) { return holdsRules(activity, sent, deletedIds); },
+        [sent, deletedIds](const MCReturnCouponInfo& activity) {
+            if (!holdsRules(activity, sent, deletedIds)) return false;
+            // Found made (also late, after this screen was left): the rules
+            // screen showing now takes it into what the person has not
+            // changed there.
+            MCTellFoundChange(kMCStoreFoundChange, nullptr,
+                              {{"record", kMCStoreActivityRules}, {"found", foundRules(activity)}});
+            return true;
+        },
         KQWhileAlive(this, [](const auto& self) {
             std::vector<std::shared_ptr<MCCouponRuleInfo>> all = self->rules;
             all.insert(all.end(), self->deleteRules.begin(), self->deleteRules.end());

@@ -8,8 +8,20 @@
 // manager's queue) and goes back; on any other answer the screen keeps every
 // change and the back button tries again. A lost answer is found out from the
 // activity's rules in force.
+//
+// A save found made late (its wait stopped, the screen left and opened
+// again) is taken into what the person has not changed here, rule by rule
+// (by its id) and field by field (amount, coupon value, least spending), at
+// once while the screen shows, else when it shows next (MCFoundFields): a
+// rule's field changed here keeps the person's value, the others take the
+// server's; a rule the person added or deleted here stays as they left it;
+// a rule the server holds that the screen never showed is added, and one it
+// no longer holds goes when nothing of it was changed here. So the next back
+// sends the person's changes over what the server holds, never a value older
+// than one found there.
 
 #include "Classes/kits/MCBaseVC.h"
+#include "Classes/kits/MCFoundFields.h"
 #include "Classes/returncoupon/MCActivityCheck.h"
 #include "Classes/returncoupon/MCCouponRuleInfo.h"
 #include "Classes/returncoupon/MCEditeRuleVC.h"
@@ -19,6 +31,7 @@
 #include "Classes/returncoupon/MCReturnCouponInfo.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +73,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // A save left unknown by an earlier screen is checked again.
     void viewDidAppear(bool animated) override;
     bool isSaving() const { return save_.running(); }
@@ -74,6 +88,12 @@ public:
 
 private:
     void openEditor(const std::string& type, const std::shared_ptr<MCCouponRuleInfo>& rule);
+    // The rules the server knows, as fields by "<id>.<field>".
+    Json ruleFields() const;
+    // A save of the rules found made: `told` names the rules in force.
+    void takeFound(const Json& told);
+    // The activity's rules in force as a finding names them.
+    static Json foundRules(const MCReturnCouponInfo& activity);
 
     std::shared_ptr<UITableView> tableView_;
     std::shared_ptr<NSOperation> storeOperation_;
@@ -81,4 +101,8 @@ private:
                            const std::vector<std::string>& deletedIds);
 
     MCActivitySaveOnBack save_{MCRecordKey::activityRules()};
+    MCFoundFields foundFields_;
+    // The ids of the rules this screen has shown (opened with, or taken
+    // from a finding): one the server holds beyond them is new here.
+    std::set<std::string> shownIds_;
 };

@@ -15,6 +15,9 @@
 #include "Classes/order/MCOrderRemarkVC.h"
 #include "Classes/order/MCOrderDetailInfoCell.h"
 #include "Classes/order/MCOrderDetailVC.h"
+#include "Classes/order/MCOrderDishFooterFrame.h"
+#include "Classes/order/MCOrderDishGroup.h"
+#include "Classes/order/MCOrderReadBack.h"
 #include "Classes/order/MCOrderIndexCell.h"
 #include "Classes/order/MCOrderIndexVC.h"
 #include "Classes/order/MCOrderSearchVC.h"
@@ -256,6 +259,47 @@ protected:
         for (Json o : orders) {
             if (o.value("orderId", "") != orderId) continue;
             o.update(fields);
+            sim->putOrder(o);
+            return;
+        }
+        FAIL() << "no order " << orderId;
+    }
+    // Another device adds 土笋冻×1 (15.00) to the order: a new batch, unpaid,
+    // as the server's 加菜 makes it.
+    void dishesAddedElsewhere(const std::string& orderId) {
+        const Json orders = sim->state("/orderStores/E1001/orders");
+        for (Json o : orders) {
+            if (o.value("orderId", "") != orderId) continue;
+            Json& subs = o["subOrderList"];
+            if (!subs.is_array()) subs = Json::array();
+            const std::string subId = orderId + "-" + std::to_string(subs.size() + 1);
+            subs.push_back({{"orderId", subId},
+                            {"parentOrderId", orderId},
+                            {"print", "0"},
+                            {"payFlag", "03"},
+                            {"status", o.value("status", "")},
+                            {"operator", "0"},
+                            {"remark", ""},
+                            {"createTime", o.value("updateTime", "")},
+                            {"receiveOrderTime", o.value("updateTime", "")},
+                            {"summaryPriceByFen", 1500},
+                            {"block", Json::array()},
+                            {"dishList",
+                             Json::array({{{"dishListId", "L9901"},
+                                           {"dishName", "土笋冻"},
+                                           {"dishPriceByFen", 1500},
+                                           {"num", 1},
+                                           {"originalNum", 1},
+                                           {"cancellNum", 0},
+                                           {"groupType", 0},
+                                           {"dishType", 0},
+                                           {"isCanDelete", true},
+                                           {"dishUnit", "份"},
+                                           {"mainAndCurrentSubPrice", 1500},
+                                           {"orderId", subId}}})}});
+            for (const char* total : {"summaryPriceByFen", "totalPrice", "unPayAmount"})
+                o[total] = o.value(total, 0LL) + 1500;
+            o["payFlag"] = "02";
             sim->putOrder(o);
             return;
         }
@@ -599,3 +643,73 @@ TEST_F(MCOrderActionElsewhereTest, TheDetailOpenedAfreshFromAStaleRowBringsItsNo
 }
 
 } // namespace
+
+// 离店 on an order paid in full (已付清, no 收款) to which another device has
+// added a batch, unpaid: the order is read first, from the detail, a list
+// row or a search row. Read with another total and pay state, nothing is
+// sent; the person is told the order changed, and every screen showing it
+// reloads: the detail shows the batch, the new total, 加菜未支付 and 收款, the
+// rows offer 收款 where they offered 离店. A 离店 on the detail as it is now
+// is sent.
+TEST_F(MCOrderActionElsewhereTest, LeaveReadsTheOrderFirstAndABatchAddedElsewhereShowsWhatIsOwedInstead) {
+    const std::string orderId = "201612140004", kLeave = "/order/entRockOver.action",
+                      kDetail = "/order/queryOrderInfoToEnt.action";
+    enum class From { Detail, List, Search };
+    for (const From from : {From::Detail, From::List, From::Search}) {
+        SCOPED_TRACE(from == From::Detail ? "the detail" : from == From::List ? "a list row" : "a search row");
+        ASSERT_NO_FATAL_FAILURE(openList(false));
+        if (from == From::Search) {
+            ASSERT_NO_FATAL_FAILURE(openSearch("0004"));
+        }
+        ASSERT_EQ(rightTitle(orderId), "离店");
+        std::shared_ptr<MCOrderDetailVC> detail;
+        if (from == From::Detail) {
+            detail = openDetailFromRow(orderId);
+            ASSERT_TRUE(detail);
+            ASSERT_EQ(header(*detail).payStatusLabel()->textValue(), "已付清");
+            ASSERT_EQ(header(*detail).leftBtn()->titleForState(UIControlStateNormal).value_or(""), "");
+        }
+        ASSERT_NO_FATAL_FAILURE(dishesAddedElsewhere(orderId));
+        sim->clearRequests();
+        ProgressHud::resetLogForTesting();
+
+        if (detail)
+            uitest::tap(*header(*detail).rightBtn());
+        else
+            uitest::tap(*cell(orderId).rightBtn());
+        unknownoutcome::settle();
+        ASSERT_TRUE(rowsSettled());
+
+        EXPECT_TRUE(sim->requestsTo(kLeave).empty()) << "离店 sent over an order that owes money";
+        EXPECT_FALSE(sim->requestsTo(kDetail).empty()) << "the order was not read first";
+        EXPECT_EQ(orderField(orderId, "status"), "05");
+        EXPECT_EQ(shown(kMCOrderUpdatedCheckFirst), 1u);
+        EXPECT_EQ(shown("离店操作失败，请稍候再试"), 0u);
+        EXPECT_EQ(rightTitle(orderId), "收款") << "the rows still offer 离店";
+        EXPECT_EQ(actionsOf(list->dataSource(), orderId), actionsOf(rows(), orderId)) << "the list under the search";
+        if (!detail) {
+            closeWindow();
+            continue;
+        }
+        ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading(); }));
+        testenv::runUntilIdle();
+        MCOrderDetailInfoCell& shownNow = header(*detail);
+        EXPECT_EQ(shownNow.payStatusLabel()->textValue(), "加菜未支付");
+        EXPECT_EQ(shownNow.leftBtn()->titleForState(UIControlStateNormal).value_or(""), "收款");
+        std::string total;
+        for (const auto& g : detail->dataSource())
+            if (auto* dishes = dynamic_cast<MCOrderDishGroup*>(g.get()); dishes && dishes->isLast && dishes->footerFrame)
+                total = dishes->footerFrame->fTotalAmountText().value_or("");
+        EXPECT_NE(total.find("170.00"), std::string::npos) << total;
+        savePicture("leave-after-dishes-added-elsewhere");
+
+        // The detail as the server holds it: 离店 goes.
+        sim->clearRequests();
+        uitest::tap(*header(*detail).rightBtn());
+        unknownoutcome::settle();
+        EXPECT_EQ(sim->requestsTo(kLeave).size(), 1u);
+        EXPECT_EQ(orderField(orderId, "status"), "06");
+        detail.reset();
+        closeWindow();
+    }
+}

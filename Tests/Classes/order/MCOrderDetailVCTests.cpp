@@ -738,13 +738,15 @@ TEST_F(MCOrderDetailVCTest, SlowLeaveKeepsTheScreenStillUntilTheFinishedOrderSho
 
 // An action refused because the order changed meanwhile ("03": another
 // device moved it on) shows its failure text once the detail shows the
-// order as it is now.
+// order as it is now. 离店 reads the order before it is sent: for it the
+// order moves on while its request is on the way.
 TEST_F(MCOrderDetailVCTest, ActionOnAnOrderThatChangedMeanwhileShowsItAsItIsNow) {
     struct Case {
         std::string what, statusBefore, statusNow, path, text, titleNow;
+        bool movedWhileSent = false;
     };
     const std::vector<Case> cases = {
-        {"leave", "05", "06", "/order/entRockOver.action", "离店操作失败，请稍候再试", "已完成"},
+        {"leave", "05", "06", "/order/entRockOver.action", "离店操作失败，请稍候再试", "已完成", true},
         {"seat without a desk", "00", "05", "/order/getQueueNumber.action", "操作失败，请稍候再试", "就餐中"},
         {"cancel", "05", "06", "/order/entCancleOrder.action", "请求失败，请稍候重试", "已完成"},
     };
@@ -757,7 +759,10 @@ TEST_F(MCOrderDetailVCTest, ActionOnAnOrderThatChangedMeanwhileShowsItAsItIsNow)
         sim->putOrder(order);
         open(order["orderId"]);
         order["status"] = c.statusNow;
-        sim->putOrder(order);
+        if (c.movedWhileSent)
+            sim->overridePath(c.path, {{"delayMs", 600000}, {"times", 1}});
+        else
+            sim->putOrder(order);
         if (c.what == "cancel") {
             uitest::tap(*menuButton());
             testenv::advance(1);
@@ -766,6 +771,11 @@ TEST_F(MCOrderDetailVCTest, ActionOnAnOrderThatChangedMeanwhileShowsItAsItIsNow)
             uitest::tap(*uitest::findFirst<MCAlertView>(*window, true)->leftBtn());
         } else {
             uitest::tap(*header().rightBtn());
+        }
+        if (c.movedWhileSent) {
+            ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+            sim->putOrder(order);
+            sim->release();
         }
         ASSERT_TRUE(testenv::runUntil([&] { return hudShown(c.text); }));
         ASSERT_TRUE(settled());

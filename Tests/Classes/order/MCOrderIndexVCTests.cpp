@@ -665,7 +665,9 @@ TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
         uitest::tap(c.left ? *cell(c.orderId).leftBtn() : *cell(c.orderId).rightBtn());
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         ASSERT_TRUE(settled());
-        EXPECT_EQ(sim->requestsTo(kDetail).size(), 1u); // the check
+        // 离店 reads the order before it goes, then the check reads it back.
+        const bool leave = c.path == "/order/entRockOver.action";
+        EXPECT_EQ(sim->requestsTo(kDetail).size(), leave ? 2u : 1u); // the check
         EXPECT_FALSE(heldreply::hudThatShowed(c.failure));
         if (c.acted) {
             EXPECT_FALSE(pagesAsked().empty());
@@ -680,7 +682,7 @@ TEST_F(MCOrderIndexVCTest, RowActionsWhoseAnswerWasLostAreFoundOut) {
             uitest::tap(*cell(c.orderId).rightBtn());
             ASSERT_TRUE(testenv::runNetworkUntilQuiet());
             ASSERT_TRUE(settled());
-            EXPECT_EQ(sim->requestsTo(kDetail).size(), 2u); // asked again first
+            EXPECT_EQ(sim->requestsTo(kDetail).size(), leave ? 4u : 2u); // asked again first
             EXPECT_EQ(sim->requestsTo(c.path).size(), 2u);
             EXPECT_EQ(rowOf(c.orderId), -1);
         }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -287,9 +288,9 @@ protected:
     int orders = 0;
 };
 
-// 离店 on an order being eaten: cancelled meanwhile at another device, the
-// order moved on to a state the action does not lead to (无法确认 with what
-// it is now); still being eaten, 未查到.
+// 离店 on an order being eaten: cancelled at another device while the 离店
+// was on its way, the order moved on to a state the action does not lead to
+// (无法确认 with what it is now); still being eaten, 未查到.
 TEST_F(ActionReduceRefundJudgementTest, ALeaveNotMadeOnAnOrderThatMovedOnCannotTell) {
     const std::vector<Case> cases = {
         {"cancelled elsewhere", {{"status", "10"}}, false, MCChangeOutcome::kCannotTellAnswered + "\n订单现为已取消", false},
@@ -314,11 +315,26 @@ TEST_F(ActionReduceRefundJudgementTest, ALeaveNotMadeOnAnOrderThatMovedOnCannotT
         ASSERT_TRUE(leaveButton());
         ASSERT_EQ(leaveButton()->currentTitleText(), "离店");
         const bool movedOn = !c.meanwhile.is_null();
+        // 离店 reads the order before it goes, so the other device moves it
+        // on while the request is on its way (taken without acting, its
+        // connection closed once the order has moved), and the read that
+        // fails is the read-back after it.
+        Case sent = c;
+        sent.meanwhile = nullptr;
+        const std::string kLeave = "/order/entRockOver.action";
+        bool firstTap = true;
         judge(
-            *this, c, "/order/entRockOver.action", id, "",
+            *this, sent, kLeave, id, "",
             [&] {
+                if (c.readFails && std::exchange(firstTap, false))
+                    sim->overridePath(kDetail, {{"status", 500}, {"times", 1}, {"skip", 1}});
+                if (movedOn) sim->overridePath(kLeave, {{"returnCode", "99"}, {"loseReply", "timeout"}, {"times", 1}});
                 uitest::tap(uitest::present(leaveButton(), "离店"));
                 testenv::runUntilIdle();
+                if (!movedOn) return;
+                ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
+                change(id, c.meanwhile);
+                sim->release();
             },
             [this] { return nav->topViewController() == detail; }, !movedOn);
         EXPECT_EQ(simOrder(id).value("status", ""), movedOn ? "10" : c.retrySends ? "06" : "05");

@@ -82,8 +82,31 @@ protected:
                                                        : MCOrderReduction::kMaybeOtherReduce));
     }
 
+    // Another device takes 四果汤x1 and 米饭x1 off the order and refunds 14.00
+    // (as the server's reduction leaves the order).
+    void otherDeviceRefunds(const std::string& id) {
+        Json other = simOrder(id);
+        for (auto& l : other["dishList"]) {
+            if (l.value("dishName", "") == "四果汤") l["num"] = 1;
+            if (l.value("dishName", "") == "米饭") l["num"] = 0;
+        }
+        other["reduceDishList"] = Json::array({line("A", "四果汤", 1200, 1), line("R", "米饭", 200, 1, 1)});
+        other["refundAmount"] = 1400;
+        other["updateTime"] = "2016-12-14 12:05:00";
+        sim->putOrder(other);
+    }
+
     std::shared_ptr<MCOrderRefundVC> refund;
 };
+
+// 四果汤 x2 and 米饭 x1 at desk 5; paid 26.00.
+Json refundOrder(const std::string& id) {
+    return order(id, {line("A", "四果汤", 1200, 2), line("R", "米饭", 200, 1, 1)}, 2600, 0, 2600, 0);
+}
+
+// The server's dishes and amount as a finding names them: what another
+// device's refund added, never what this device sent.
+constexpr const char* kOtherDevicesRefund = "服务器上已有：四果汤x1、米饭x1，退款14.00元（订单号：";
 
 // The first send held and the wait stopped: 未查到, it may still arrive. A
 // reduce screen opened afresh from the detail sends the same again: the
@@ -267,6 +290,36 @@ TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNa
     sim->clearOverride(kReductionPath);
 }
 
+// This device's 确认退款 (四果汤x1, 12.00) held past 不再等待; another device
+// takes 四果汤x1 and 米饭x1 off and refunds 14.00. The next 确认退款 finds that
+// refund: named as the server holds it (both dishes, 14.00, the order and
+// the time), as maybe another device's; not as what this device sent.
+TEST_F(OrderReductionRecordTest, ADifferentRefundOfAnotherDeviceIsNamedAsTheServerHoldsIt) {
+    const std::string id = "K450";
+    openReduce(refundOrder(id));
+    sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}, {"returnCode", "30"}});
+    ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    unknownoutcome::settle();
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+
+    otherDeviceRefunds(id);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+    uitest::tap(*refund->submitBtn());
+    unknownoutcome::settle();
+    settle();
+    const std::string named = MCChangeOutcome::cannotTellText(std::string(kOtherDevicesRefund) + id +
+                                                              "，退菜时间：2016-12-14 12:05:00）\n" +
+                                                              MCOrderReduction::kMaybeOtherRefund);
+    EXPECT_TRUE(hudWith(named)) << ::testing::PrintToString(uitest::visibleTexts(*window));
+    EXPECT_FALSE(hudWith("退款成功！"));
+    EXPECT_TRUE(reductions().empty());
+    sim->release();
+    sim->clearOverride(kReductionPath);
+}
+
 // An unknown refund belongs to its order only: while it may still arrive, a
 // refund of another order goes at once, with no check of the first and no
 // question.
@@ -352,7 +405,7 @@ TEST_F(OrderReductionRestartTest, ARefundLeftUnknownByTheProgramsEndIsFoundAtThe
         ASSERT_NO_FATAL_FAILURE(program.start());
         const std::string what = "上次提交的退菜退款（订单号：" + id + "）";
         if (c.made) {
-            EXPECT_TRUE(foundcard::staysUntilRead(what + "已完成：四果汤x1，退款12.00元"));
+            EXPECT_TRUE(foundcard::staysUntilRead(what + "已完成，服务器上已有：四果汤x1，退款12.00元（订单号：" + id));
             EXPECT_FALSE(MCKeptCreations::kept(*MCRecordKey::orderReduction(id))) << "found once";
         } else {
             EXPECT_TRUE(foundcard::staysUntilRead(what + "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"));
@@ -403,7 +456,7 @@ TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn)
         bool made;
         const char* said;
     };
-    const Case cases[] = {{"made meanwhile", true, "已完成：四果汤x1，退款12.00元"},
+    const Case cases[] = {{"made meanwhile", true, "已完成，服务器上已有：四果汤x1，退款12.00元"},
                           {"never made", false, "未查到：四果汤x1，退款12.00元，上次请求可能仍会到达"}};
     int n = 0;
     for (const auto& c : cases) {
@@ -455,3 +508,31 @@ TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn)
 }
 
 } // namespace
+
+// The program is killed while 确认退款 (四果汤x1, 12.00) waits, and this
+// refund never lands; another device takes 四果汤x1 and 米饭x1 off and refunds
+// 14.00. The next start names what the server added (both dishes, 14.00,
+// the order and the time) and that it may be another device's, not what
+// this device sent.
+TEST_F(OrderReductionRestartTest, ADifferentRefundOfAnotherDeviceIsNamedAtTheNextStartAsTheServerHoldsIt) {
+    const std::string id = "K460";
+    openReduce(refundOrder(id));
+    sim->overridePath(kReductionPath, {{"delayMs", 600000}, {"times", 1}, {"returnCode", "30"}});
+    ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
+    kill();
+    sim->release(); // refused, and nobody hears it
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    otherDeviceRefunds(id);
+    sim->clearRequests();
+    ProgressHud::resetLogForTesting();
+
+    ASSERT_NO_FATAL_FAILURE(program.start());
+    const std::string card = "上次提交的退菜退款（订单号：" + id + "）已完成，" + kOtherDevicesRefund + id +
+                             "，退菜时间：2016-12-14 12:05:00）\n" + MCOrderReduction::kMaybeOtherRefund;
+    EXPECT_TRUE(foundcard::staysUntilRead(card)) << uitest::lastHudText();
+    EXPECT_FALSE(foundcard::showing("四果汤x1，退款12.00元"));
+    EXPECT_TRUE(reductions().empty()) << "nothing sent again";
+    program.quit();
+    sim->clearOverride(kReductionPath);
+}

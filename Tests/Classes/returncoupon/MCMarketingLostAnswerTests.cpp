@@ -10,6 +10,7 @@
 #include "Classes/kits/MCBaseVC.h"
 #include "Classes/returncoupon/MCAddOrModifyRuleVC.h"
 #include "Classes/returncoupon/MCCouponUseLimitSettingVC.h"
+#include "Classes/returncoupon/MCEditeRuleVC.h"
 #include "Classes/returncoupon/MCReturnCouponSettingVC.h"
 #include "Classes/returncoupon/MCReturnRuleCell.h"
 #include "Classes/returncoupon/MCSelectDeadLineView.h"
@@ -22,6 +23,8 @@
 #include "Tests/support/UITestDriver.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -505,6 +508,161 @@ TEST_F(RulesSaveLeftUnknown, AnEarlierSaveFoundLateSaysTheScreensChangeIsNotSave
     EXPECT_EQ(sim->requestsTo(kSavePath).size(), 2u);
     EXPECT_TRUE(top<MCReturnCouponSettingVC>());
     EXPECT_EQ(rulesInForce().size(), 2u);
+}
+
+// 返券规则: R11's threshold 100 → 120 through the editor, the save on back
+// held past 不再等待, then back again and 放弃本次修改并返回. 返券规则 opened
+// afresh shows the rules the server holds (100, 200); there the person
+// changes R13's threshold (200 → 250), deletes R13, or adds a rule; the held
+// save lands (120, 200). Back finds it: the screen takes 120 into R11, which
+// the person did not change there, and keeps what they did; it says the
+// earlier save went through and sends nothing. The next back sends the
+// screen: 120 with the person's change, so the landed 120 is not undone. A
+// rule the held save added (300) is taken in as well, and kept by the next
+// back.
+class RulesSaveLandingLate : public MarketingLostAnswerTest {
+public:
+    void SetUp() override {
+        MarketingLostAnswerTest::SetUp();
+        MCEditeRuleVC::registerStoryboard();
+    }
+    static void slide() {
+        testenv::advance(KQNavigationController::kPushDuration + 0.05);
+        settle();
+    }
+    MCAddOrModifyRuleVC* openRules() {
+        Steps::tapRow(*this, settings->rulesView());
+        slide();
+        return top<MCAddOrModifyRuleVC>();
+    }
+    // The card of row `row`, scrolled into sight.
+    static MCReturnRuleCell* card(MCAddOrModifyRuleVC& screen, NSInteger row) {
+        UITableView& table = *screen.tableView();
+        table.layoutIfNeeded();
+        return dynamic_cast<MCReturnRuleCell*>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)).get());
+    }
+    // The cards as shown: threshold/coupon value/least spending text.
+    static std::vector<std::string> cards(MCAddOrModifyRuleVC& screen) {
+        std::vector<std::string> out;
+        for (NSInteger i = 0; i < screen.tableView()->numberOfRowsInSection(0); ++i) {
+            auto* c = card(screen, i);
+            out.push_back(c ? c->cost()->text().value_or("") + "/" + c->content()->text().value_or("") : "<no cell>");
+        }
+        return out;
+    }
+    // The editor opened from card `row` (or from "+" for -1): the threshold
+    // typed, the other two fields when given, 保存.
+    void edit(MCAddOrModifyRuleVC& screen, NSInteger row, const char* cost, const char* content = nullptr,
+              const char* use = nullptr) {
+        if (row < 0)
+            uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, false)));
+        else
+            uitest::tap(*MC_REQUIRE(card(screen, row)));
+        slide();
+        auto* editor = top<MCEditeRuleVC>();
+        MC_REQUIRE(editor);
+        UITextField* fields[] = {editor->cost(), editor->content(), editor->use()};
+        const char* texts[] = {cost, content, use};
+        for (int i = 0; i < 3; ++i) {
+            if (!texts[i]) continue;
+            fields[i]->setText("");
+            uitest::typeText(*fields[i], texts[i]);
+        }
+        uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, false)));
+        slide();
+        MC_REQUIRE(top<MCAddOrModifyRuleVC>() == &screen);
+    }
+    static std::vector<std::string> thresholdsOnServer() {
+        std::vector<std::string> out;
+        for (const auto& r : serverRules("E1001"))
+            if (r.value("isDeleted", "") == "0") out.push_back(r.value("amount", "-"));
+        return out;
+    }
+};
+
+TEST_F(RulesSaveLandingLate, TheLateSaveIsTakenIntoTheRulesThePersonDidNotChange) {
+    struct Case {
+        const char* name;
+        std::function<void(RulesSaveLandingLate& t, MCAddOrModifyRuleVC& screen)> change;
+        std::vector<std::string> shown; // the cards once the landing is found
+        std::vector<std::string> saved; // the thresholds in force after the next back
+        bool heldAdds = false;          // the held save also adds 300/30 (a rule the screen opened next never showed)
+    };
+    const std::vector<Case> cases = {
+        {"R13 changed", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, 1, "250"); },
+         {"120/10元代金券", "250/20元代金券"}, {"120", "250"}},
+        {"R13 deleted",
+         [](RulesSaveLandingLate&, MCAddOrModifyRuleVC& s) {
+             uitest::tap(*MC_REQUIRE(card(s, 1))->deleteBtn());
+             testenv::runUntilIdle();
+         },
+         {"120/10元代金券"}, {"120"}},
+        {"a rule added", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, -1, "300", "30", "0"); },
+         {"120/10元代金券", "200/20元代金券", "300/30元代金券"}, {"120", "200", "300"}},
+        {"R13 changed, the held save adding a rule", [](RulesSaveLandingLate& t, MCAddOrModifyRuleVC& s) { t.edit(s, 1, "250"); },
+         {"120/10元代金券", "250/20元代金券", "300/30元代金券"}, {"120", "250", "300"}, true},
+    };
+    bool firstCase = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(firstCase, false)) {
+            // The fixtures' rules again, and 返券活动 opened on them.
+            sim->reset();
+            ASSERT_TRUE(signInOneStoreBoss());
+            settings = std::dynamic_pointer_cast<MCReturnCouponSettingVC>(
+                UIStoryboard::storyboardWithName("Setting")->instantiateViewControllerWithIdentifier(
+                    "MCReturnCouponSettingVC"));
+            ASSERT_TRUE(settings);
+            nav->setViewControllers({nav->viewControllers().front(), settings}, false);
+            settle();
+        }
+        auto* first = openRules();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(cards(*first), (std::vector<std::string>{"100/10元代金券", "200/20元代金券"}));
+        edit(*first, 0, "120");
+        if (c.heldAdds) edit(*first, -1, "300", "30", "0");
+        ASSERT_EQ(cards(*first).front(), "120/10元代金券");
+        sim->overridePath(kSavePath, {{"delayMs", 600000}, {"times", 1}});
+        uitest::tap(*MC_REQUIRE(Steps::back(*this)));
+        ASSERT_TRUE(testenv::runUntil([&] { return sim->held() == 1; }));
+        testenv::advance(MCChangeOutcome::kWayOutSeconds);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCChangeOutcome::kStop)));
+        settle();
+        testenv::advance(3);
+        uitest::tap(*MC_REQUIRE(Steps::back(*this)));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, MCActivitySaveOnBack::kLeaveAnswer)));
+        slide();
+        ASSERT_TRUE(top<MCReturnCouponSettingVC>());
+
+        auto* screen = openRules();
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(cards(*screen), (std::vector<std::string>{"100/10元代金券", "200/20元代金券"})) << "the server's";
+        c.change(*this, *screen);
+        sim->release(); // the held save lands: 120, 200
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        ASSERT_EQ(thresholdsOnServer(), c.heldAdds ? (std::vector<std::string>{"120", "200", "300"})
+                                                   : (std::vector<std::string>{"120", "200"}));
+
+        ProgressHud::resetLogForTesting();
+        sim->clearRequests();
+        uitest::tap(*MC_REQUIRE(Steps::back(*this)));
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(0.5);
+        EXPECT_EQ(uitest::lastHudText(), "上次提交的\"返券规则\"已保存；屏幕上的修改尚未保存，点返回保存");
+        EXPECT_TRUE(sim->requestsTo(kSavePath).empty()) << "nothing sent over what landed";
+        testenv::advance(3);
+        ASSERT_EQ(top<MCAddOrModifyRuleVC>(), screen);
+        EXPECT_EQ(cards(*screen), c.shown);
+
+        uitest::tap(*MC_REQUIRE(Steps::back(*this)));
+        settle();
+        slide();
+        EXPECT_EQ(sim->requestsTo(kSavePath).size(), 1u);
+        EXPECT_TRUE(top<MCReturnCouponSettingVC>());
+        EXPECT_EQ(thresholdsOnServer(), c.saved) << "the landed 120 undone";
+    }
 }
 
 } // namespace
