@@ -32,9 +32,10 @@ void KTRefreshFooter::setLoadButtonFont(const UIFontPtr& f) {
 double KTRefreshFooter::showProgress(const UIEdgeInsets&, const CGPoint&) const { return -1.0; }
 
 void KTRefreshFooter::willMoveToSuperview(UIView* newSuperview) {
-    // A wheel (the desktop's mouse) cannot pull: it may scroll the old scroll
-    // view past its content's end no more, the new one as far as to show the
-    // whole footer and its load button, which a click then starts.
+    // The wheel (the desktop's mouse) may scroll the old scroll view past its
+    // content's end no more, the new one as far as to show the whole footer:
+    // turned there it pulls the footer as a finger does (the scroll view lets
+    // the pull go when the wheel rests), and its load button takes a click.
     if (auto old = lockedScrollView()) old->setWheelReachBelowContent(0);
     // The base stops observing the old scroll view (all keys) and starts on
     // the new one.

@@ -40,6 +40,7 @@ UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) {
 UIScrollView::~UIScrollView() {
     if (animTask_) RunLoop::main().cancel(animTask_);
     if (indicatorTask_) RunLoop::main().cancel(indicatorTask_);
+    if (wheelReleaseTask_) RunLoop::main().cancel(wheelReleaseTask_);
     if (dragging_ || tracking_) RunLoop::main().setTracking(false);
     if (auto* p = dynamic_cast<UIScrollViewPanGestureRecognizer*>(pan_.get())) p->owner_ = {};
 }
@@ -189,17 +190,39 @@ CGRect UIScrollView::verticalIndicatorRect() const {
 // ---- wheel ---------------------------------------------------------------------------
 bool UIScrollView::scrollByWheel(double dx, double dy) {
     if (!scrollEnabled_ || isHidden() || !isUserInteractionEnabled()) return false;
-    if (dragging_) return false;
-    cancelMotion();
+    if (dragging_ && !wheelPull_) return false;
     CGPoint p = contentOffset();
     if (canScrollHorizontally()) p.x += dx;
     if (canScrollVertically() || wheelReachBelowContent_ > 0) p.y += dy;
     const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
     p.x = std::clamp(p.x, mn.x, mx.x);
     p.y = std::clamp(p.y, mn.y, mx.y + wheelReachBelowContent_);
+    // A turn that moves nothing (the content at its end) leaves a spring
+    // back or a glide under way.
     if (p == contentOffset()) return false;
+    cancelMotion();
+    // Past the end the wheel pulls: the content is dragged there, as by a
+    // finger, and let go when the wheel rests.
+    if (!wheelPull_ && p.y > mx.y) {
+        const std::weak_ptr<const void> life = lifetime();
+        wheelPull_ = dragging_ = true;
+        dragStartOffset_ = contentOffset();
+        if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+        if (life.expired()) return true; // a call out destroyed this view
+    }
+    if (wheelPull_) {
+        if (wheelReleaseTask_) RunLoop::main().cancel(wheelReleaseTask_);
+        wheelReleaseTask_ = RunLoop::main().after(kWheelPullRelease, [this] { releaseWheelPull(); });
+    }
     setContentOffset(p);
     return true;
+}
+
+void UIScrollView::releaseWheelPull() {
+    wheelReleaseTask_ = 0;
+    if (!wheelPull_) return;
+    wheelPull_ = false;
+    endDragging(CGPointZero);
 }
 
 // ---- dragging ---------------------------------------------------------------------------
@@ -229,6 +252,10 @@ void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {
     switch (pan.state()) {
     case UIGestureRecognizerState::Began: {
         cancelMotion();
+        // A finger takes over what the wheel was pulling.
+        if (wheelReleaseTask_) RunLoop::main().cancel(wheelReleaseTask_);
+        wheelReleaseTask_ = 0;
+        wheelPull_ = false;
         dragStartOffset_ = contentOffset();
         // Start from here: the distance the finger travelled before the pan
         // was recognised does not jump the content.
@@ -284,8 +311,8 @@ void UIScrollView::endDragging(CGPoint velocity) {
     if (auto* d = delegate()) d->scrollViewWillEndDragging(*this, velocity, &target);
     if (life.expired()) return; // a call out destroyed this view
     dragging_ = false;
+    if (tracking_) RunLoop::main().setTracking(false); // a wheel's pull tracks no finger
     tracking_ = false;
-    RunLoop::main().setTracking(false);
 
     const bool outside = clampOffset(now) != now;
     const bool fast = std::hypot(velocity.x, velocity.y) > kStopSpeed * 4;
@@ -310,6 +337,7 @@ void UIScrollView::startDeceleration(CGPoint velocity, CGPoint target) {
     }
     motion_ = Motion::Decelerate;
     velocity_ = velocity;
+    springX_ = springY_ = false;
     animTask_ = RunLoop::main().after(kFrameInterval, [this] { decelerationStep(); });
 }
 
@@ -321,8 +349,16 @@ void UIScrollView::decelerationStep() {
     const CGPoint mn = minimumContentOffset(), mx = maximumContentOffset();
     CGPoint p = contentOffset();
     bool moving = false;
-    auto axis = [&](double& pos, double& v, double lo, double hi) {
+    auto axis = [&](double& pos, double& v, double lo, double hi, bool& spring) {
         const double over = pos < lo ? pos - lo : (pos > hi ? pos - hi : 0);
+        if (over == 0 && spring) {
+            // Back within the limits after a spring pulled it (or the limits
+            // grew to meet it: a load-more footer's room while it loads): the
+            // content rests where it is rather than gliding on.
+            spring = false;
+            v = 0;
+            return;
+        }
         if (over != 0 || (pos + v * dt < lo || pos + v * dt > hi)) {
             if (!bounces_) {
                 pos = std::clamp(pos + v * dt, lo, hi);
@@ -330,6 +366,7 @@ void UIScrollView::decelerationStep() {
                 return;
             }
             // Past an end: a damped spring pulls the content back.
+            if (over != 0) spring = true;
             const double o = pos < lo ? pos - lo : (pos > hi ? pos - hi : 0);
             v += (-kSpringStiffness * o - kSpringDamping * v) * dt;
             pos += v * dt;
@@ -337,6 +374,7 @@ void UIScrollView::decelerationStep() {
             if (std::fabs(o2) < 0.5 && std::fabs(v) < kStopSpeed * 4 && (o != 0 || o2 != 0)) {
                 pos = std::clamp(pos, lo, hi);
                 v = 0;
+                spring = false;
                 return;
             }
             moving = true;
@@ -350,8 +388,8 @@ void UIScrollView::decelerationStep() {
         pos += v * dt;
         moving = true;
     };
-    axis(p.x, velocity_.x, mn.x, mx.x);
-    axis(p.y, velocity_.y, mn.y, mx.y);
+    axis(p.x, velocity_.x, mn.x, mx.x, springX_);
+    axis(p.y, velocity_.y, mn.y, mx.y, springY_);
     setContentOffset(p);
     if (life.expired()) return; // a call out destroyed this view
     if (motion_ != Motion::Decelerate) return;  // stopped from a callback

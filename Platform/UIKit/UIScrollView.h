@@ -20,6 +20,12 @@
 // The mouse wheel (and a touchpad's two-finger scroll) of the drawing
 // backend goes to scrollByWheel(), which moves the content by the given
 // points within its limits, without bouncing and without counting as a drag.
+// Past the end of the content, where wheelReachBelowContent lets it go (a
+// list's load-more footer lies there), the wheel pulls as a finger would:
+// the scroll view drags while the wheel turns there, and lets go once the
+// wheel has rested for kWheelPullRelease (a mouse wheel tells no end of its
+// turning: X sends a notch and nothing after it), ending the drag and
+// springing back as a lifted finger does.
 //
 // Observation. Every change of the offset calls the delegate's
 // scrollViewDidScroll and the key-value observers of "contentOffset"; changes
@@ -135,12 +141,14 @@ public:
     // Moves the content by (dx, dy) points (positive dy: towards the end of
     // the content, as a wheel turned towards the user), within the offset
     // limits. Returns whether the offset changed (else the backend may pass
-    // the wheel on to an enclosing scroll view).
+    // the wheel on to an enclosing scroll view). Moved past the end of the
+    // content it is a pull (above); a finger's drag takes no wheel.
     bool scrollByWheel(double dx, double dy);
     // How far past the end of its content (below it) the wheel may move the
     // content, beyond the offset limits: what lies there (a list's load-more
-    // footer, placed under the content) comes into view for a click. A drag
-    // is not changed by it. 0 by default.
+    // footer, placed under the content) comes into view, pulled as far as a
+    // finger pulls it to load, and can be clicked. A drag is not changed by
+    // it. 0 by default.
     double wheelReachBelowContent() const { return wheelReachBelowContent_; }
     void setWheelReachBelowContent(double points) { wheelReachBelowContent_ = std::max(0.0, points); }
 
@@ -174,6 +182,8 @@ public:
     // animations).
     static constexpr double kFrameInterval = 1.0 / 60.0;
     static constexpr double kOffsetAnimationDuration = 0.3;
+    // How long the wheel rests before its pull past the end is let go.
+    static constexpr double kWheelPullRelease = 0.2;
 
 protected:
     // Called after every change of the offset, before the delegate and the
@@ -188,6 +198,7 @@ protected:
 private:
     void handlePan(UIPanGestureRecognizer& pan);
     void endDragging(CGPoint velocity);
+    void releaseWheelPull();
     void startDeceleration(CGPoint velocity, CGPoint target);
     void decelerationStep();
     void animateOffsetTo(const CGPoint& target, double duration, bool notifyEnd);
@@ -218,11 +229,14 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     CGPoint dragStartOffset_{};
+    bool wheelPull_ = false;             // the drag is the wheel's, past the end
+    std::uint64_t wheelReleaseTask_ = 0;  // lets the wheel's pull go
 
     // Motion (deceleration, spring back, offset animation) on the run loop.
     std::uint64_t animTask_ = 0;
     enum class Motion { None, Decelerate, Animate } motion_ = Motion::None;
     CGPoint velocity_{};            // points per second while decelerating
+    bool springX_ = false, springY_ = false;  // an axis's velocity is a spring's, back to an end
     CGPoint animFrom_{}, animTo_{};  // offset animation
     double animStart_ = 0, animDuration_ = 0;
     bool animNotifyEnd_ = false;

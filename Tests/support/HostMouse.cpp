@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
 
 namespace uitest {
 
@@ -28,5 +30,14 @@ void clickInHost(QtViewHost& host, const CGPoint& at) {
 }
 
 void clickInHost(QtViewHost& host, const UIView& view) { clickInHost(host, rootPoint(view)); }
+
+void wheelNotchInHost(QtViewHost& host, const CGPoint& at, bool towardsUser) {
+    const QPointF point(at.x, at.y);
+    QWidget* target = host.childAt(point.toPoint());
+    if (!target) target = &host;
+    QWheelEvent e(target->mapFrom(&host, point), host.mapToGlobal(point), QPoint(), QPoint(0, towardsUser ? -120 : 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &e);
+}
 
 } // namespace uitest

@@ -21,4 +21,10 @@ void clickInHost(QtViewHost& host, const CGPoint& at);
 // A click at the centre of a view on the window.
 void clickInHost(QtViewHost& host, const UIView& view);
 
+// One notch of a mouse wheel at a point of the window, as the X server's
+// wheel buttons reach the program through Qt (button 5 turns it towards the
+// user: `towardsUser`, button 4 away): an angle of 120 a notch, no pixels,
+// no scroll phase before or after it, to the widget under the pointer.
+void wheelNotchInHost(QtViewHost& host, const CGPoint& at, bool towardsUser = true);
+
 } // namespace uitest

@@ -9,9 +9,6 @@
 #include "Tests/support/TestEnvironment.h"
 #include "Tests/support/UITestDriver.h"
 
-#include <QCoreApplication>
-#include <QWheelEvent>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,44 +123,55 @@ TEST_F(MCRefreshSkinsTest, FooterSitsBelowTheContentOrBelowTheVisibleArea) {
     }
 }
 
-// In the program's window a mouse wheel cannot pull: turned to the end of a
-// paged list, it brings the whole footer with 上拉加载更多 into
-// view, and a click on it loads the next page.
-TEST_F(MCRefreshSkinsTest, TheMouseWheelBringsTheFooterIntoViewForAClick) {
+// In the program's window the mouse wheel pulls: turned to the end of a
+// paged list with the notches X sends (no phase, nothing when it stops), it
+// brings the whole footer into view pulled (释放即可刷新) for as long as it
+// turns, and loads the next page once it rests.
+TEST_F(MCRefreshSkinsTest, TheMouseWheelPullsTheFooterAndLoadsOnceItRests) {
     QtViewHost host;
     host.setRootView(window);
     host.show();
     host.syncNow();
-    auto wheelToTheEnd = [&] {
-        for (int i = 0; i < 40; ++i) {
-            const QPointF at(180, 250);
-            QWheelEvent e(at, host.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(&host, &e);
-        }
-        testenv::runUntilIdle();
-        host.syncNow();
-    };
-    {
-        // A table without rows: its footer waits just below the visible area.
+    const struct {
+        const char* what;
+        double contentHeight;  // 0: a table without rows
+    } cases[] = {{"a short list: the footer waits below the visible area", 0},
+                 {"a long list: the footer lies under the content", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.contentHeight > 0) table->setTableFooterView(std::make_shared<UIView>(CGRectMake(0, 0, 375, c.contentHeight)));
         auto f = MCRefreshFooter::refreshView();
         int loads = 0;
         f->setRefreshAction([&] { ++loads; });
         kt_addRefreshFooterView(*table, f);
         f->renderImage();
-        wheelToTheEnd();
-        const CGRect shown = table->bounds();
-        const CGRect footer = f->frame();
-        EXPECT_GE(shown.origin.y + shown.size.height, footer.origin.y + footer.size.height) << "the whole footer in view";
-        EXPECT_EQ(footerTitle(*f), "上拉加载更多") << "a wheel is no pull";
-        EXPECT_EQ(f->state(), KTRefreshStateNormal);
-        uitest::clickInHost(host, *f->loadButton());
-        testenv::advance(0.2);
-        EXPECT_EQ(loads, 1);
-        f->endRefresh();
+        // How much of the footer's height is below the visible area.
+        auto footerHidden = [&] {
+            const CGRect shown = table->bounds(), footer = f->frame();
+            return CGRectGetMaxY(footer) - CGRectGetMaxY(shown);
+        };
+        for (int i = 0; i < 40; ++i) uitest::wheelNotchInHost(host, CGPointMake(180, 250));
+        testenv::runUntilIdle();
+        host.syncNow();
+        EXPECT_LE(footerHidden(), 0) << "the whole footer in view";
+        EXPECT_EQ(footerTitle(*f), "释放即可刷新");
+        EXPECT_EQ(loads, 0) << "held while the wheel turns";
+
+        testenv::advance(UIScrollView::kWheelPullRelease + UIScrollView::kFrameInterval);
+        EXPECT_EQ(f->state(), KTRefreshStateLoading) << "let go as the wheel rests";
         testenv::advance(0.3);
+        host.syncNow();
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(footerTitle(*f), "加载中...");
+        EXPECT_LE(footerHidden(), 3) << "in sight while it loads: the content rests at the end, the footer's room "
+                                        "included, as the spring back meets it";
+        f->endRefresh();
+        testenv::advance(1);
+        EXPECT_EQ(footerTitle(*f), "上拉加载更多");
+        EXPECT_EQ(loads, 1);
         kt_removeRefreshFooter(*table);
         EXPECT_EQ(table->wheelReachBelowContent(), 0) << "no footer, no reach past the end";
+        table->setContentOffset(CGPointZero);
     }
 }
 

@@ -365,6 +365,8 @@ public:
     void press(double x, double y) { send(QEvent::MouseButtonPress, x, y); }
     void moveTo(double x, double y) { send(QEvent::MouseMove, x, y); }
     void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y); }
+    // One notch of the wheel towards the user, as X sends it (button 5).
+    void wheel(double x, double y) { uitest::wheelNotchInHost(host, CGPointMake(x, y)); }
     void paint() {
         host.syncNow();
         (void)host.grab();
@@ -459,6 +461,37 @@ TEST_F(MCOrderIndexVCTest, MousePullUpLoadsTheNextPageOnceAfterTheButtonIsUp) {
     testenv::runUntilIdle();
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2"})) << "one load for one pull";
     EXPECT_EQ(vc->dataSource().size(), 14u);
+}
+
+// The wheel, as the X server sends it (one notch a click, no phase, nothing
+// when it stops), turned on at the end of the list as a person does: the
+// footer comes into view, is pulled, and the next page loads once, when the
+// wheel has rested.
+TEST_F(MCOrderIndexVCTest, TheMouseWheelTurnedOnAtTheEndLoadsTheNextPageOnce) {
+    openLoaded();
+    MouseOnWindow mouse(window);
+    UITableView& table = *vc->tableView();
+    auto footer = kt_refreshFooter(table);
+    ASSERT_TRUE(footer);
+    ASSERT_EQ(footer->state(), KTRefreshStateNormal);
+    sim->clearRequests();
+    bool reachedWillLoad = false;
+
+    for (int click = 0; click < 120; ++click) {
+        mouse.wheel(180, 400);
+        mouse.frames(0.03);
+        reachedWillLoad = reachedWillLoad || footer->state() == KTRefreshStateWillLoad;
+    }
+    mouse.frames(1.0);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    mouse.frames(3.0);
+    testenv::runUntilIdle();
+    EXPECT_FALSE(vc->isLoading());
+    EXPECT_TRUE(reachedWillLoad) << "the wheel pulled the footer";
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2"})) << "one load for one turn of the wheel";
+    EXPECT_EQ(vc->dataSource().size(), 14u);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 14);
+    EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y) << "the pull let go";
 }
 
 // ---- cell buttons ----

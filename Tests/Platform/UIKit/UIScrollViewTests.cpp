@@ -126,6 +126,65 @@ TEST(UIScrollView, WheelScrollsWithinTheLimitsWithoutDragging) {
     EXPECT_FALSE(s.scroll->scrollByWheel(0, 100));
 }
 
+// Past the end, as far as wheelReachBelowContent, the wheel pulls: the
+// content is dragged while the wheel turns and let go, springing back, once
+// it rests (a mouse wheel tells no end of its turning).
+TEST(UIScrollView, WheelPastTheEndPullsUntilTheWheelRests) {
+    ScrollViewScreen s;
+    s.scroll->setWheelReachBelowContent(40);
+    s.scroll->setContentOffset(CGPoint{0, 1590});
+    s.log->calls.clear();
+    s.log->draggingAtScroll.clear();
+
+    EXPECT_TRUE(s.scroll->scrollByWheel(0, 40));
+    EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 1630);
+    EXPECT_TRUE(s.scroll->isDragging()) << "a pull past the end";
+    EXPECT_FALSE(s.scroll->isTracking()) << "no finger";
+    EXPECT_FALSE(RunLoop::main().isTracking());
+    ASSERT_EQ(s.log->draggingAtScroll.size(), 1u);
+    EXPECT_TRUE(s.log->draggingAtScroll.back()) << "the observers see the pull as it moves";
+
+    // Still turning: the pull is held for as long as the wheel moves it.
+    testenv::advance(UIScrollView::kWheelPullRelease * 0.75);
+    EXPECT_TRUE(s.scroll->scrollByWheel(0, 40));
+    testenv::advance(UIScrollView::kWheelPullRelease * 0.75);
+    EXPECT_TRUE(s.scroll->isDragging());
+    EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 1640) << "no further than the reach";
+
+    // At rest it is let go and springs back to the end; a turn that finds
+    // the content at the end of its reach, before the spring's first frame,
+    // leaves the spring going.
+    testenv::advance(UIScrollView::kWheelPullRelease * 0.25 + 0.001);
+    EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 1640);
+    EXPECT_FALSE(s.scroll->isDragging());
+    EXPECT_FALSE(s.scroll->scrollByWheel(0, 40));
+    testenv::advance(2);
+    EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 1600);
+    EXPECT_EQ(s.log->calls, (std::vector<std::string>{"willBeginDragging", "scroll", "willEndDragging",
+                                                      "didEndDragging+decelerate", "willBeginDecelerating", "scroll",
+                                                      "didEndDecelerating"}));
+
+    // Within the limits the wheel is no drag, and a finger that takes hold
+    // during a pull keeps its drag when the wheel would have let go.
+    s.log->calls.clear();
+    EXPECT_TRUE(s.scroll->scrollByWheel(0, -100));
+    EXPECT_FALSE(s.scroll->isDragging());
+    testenv::advance(1);
+    EXPECT_EQ(s.log->calls, std::vector<std::string>{"scroll"});
+    s.scroll->setContentOffset(CGPoint{0, 1600});
+    EXPECT_TRUE(s.scroll->scrollByWheel(0, 40));
+    uitest::Finger f(*s.root, CGPoint{160, 300});
+    for (int i = 1; i <= 10; ++i) f.moveTo(CGPoint{160, 300 - 5.0 * i}, 0.016);
+    testenv::advance(UIScrollView::kWheelPullRelease * 2);
+    EXPECT_TRUE(s.scroll->isDragging()) << "the finger's drag";
+    EXPECT_TRUE(s.scroll->isTracking());
+    EXPECT_FALSE(s.scroll->scrollByWheel(0, -40)) << "a finger's drag takes no wheel";
+    f.lift(0.016);
+    testenv::advance(2);
+    EXPECT_FALSE(s.scroll->isDragging());
+    EXPECT_DOUBLE_EQ(s.scroll->contentOffset().y, 1600);
+}
+
 TEST(UIScrollView, PagingSnapsToTheNearestPageOrTurnsOnAFlick) {
     struct Case {
         double travel;  // finger travel, right to left
