@@ -258,7 +258,6 @@ public:
     // found is not "not made", and the next send asks first (creations; an
     // update that carries something else).
     static inline const std::string kNotFound = "未查到此次操作，上次请求可能仍会到达";
-    static inline const std::string kNotFoundMayArrive = kNotFound;
     static inline const std::string kMayArriveQuestion = "上次请求可能仍会到达，再次提交可能重复，是否继续？";
     // Before an update that differs from an earlier one of the record still
     // on its way: the earlier one landing late would undo this one.

@@ -226,7 +226,7 @@ TEST_P(VerifiedAgainAfterLeaving, ShowsTheReceiptAndSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    EXPECT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+    EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
     testenv::advance(3);
 
     // Left: back to the list, which asks anew (the coupon still usable), or
@@ -290,7 +290,7 @@ TEST_F(CheckCouponOutcomeTest, AVerificationBelongsToItsCouponsNotToItsDesk) {
     ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(1);
-    ASSERT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive));
+    ASSERT_TRUE(shown(MCChangeOutcome::kNotFound));
     testenv::advance(3);
     desk.reset();
 

@@ -155,7 +155,7 @@ TEST_F(DishSaveLostAnswerTest, TheEditorShownAgainKeepsAnEditMadeAfterTheLostSav
         lostCases(kAdd)[3].wait(); // stopped at the way out
         testenv::advance(3);
         testenv::runUntilIdle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
         if (edited) typeInto(*header(*vc).dishPriceEditor(), "30");
 
         vc->tableView()->delegate()->didSelectRowAtIndexPath(*vc->tableView(), NSIndexPath{0, 1});
@@ -306,7 +306,7 @@ TEST_F(DishSaveLostAnswerTest, ANewDishFoundLandedAfterAnEditBecomesAnUpdateOfTh
         lostCases(kAdd)[3].wait(); // stopped at the way out
         testenv::advance(3);
         testenv::runUntilIdle();
-        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
+        ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
 
         vc->toPriceSettingVC();
         settle();

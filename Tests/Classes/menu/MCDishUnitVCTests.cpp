@@ -298,7 +298,7 @@ TEST_F(DishUnitTest, AnAddRetriedFromAScreenOpenedAfreshChecksAndAsksFirst) {
     ASSERT_TRUE(testenv::runUntil([] { return sim->held() == 1; }));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
     back();
     back();
     ASSERT_EQ(nav->topViewController(), home);

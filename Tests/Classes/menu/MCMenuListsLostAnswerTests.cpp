@@ -419,6 +419,9 @@ TEST_F(MenuListsLostAnswerTest, ASpecialDishFoundAfterALostAnswerLeavesTheRestFo
     testenv::advance(MCChangeOutcome::kMessageSeconds);
     uitest::tap(*r->sureBtn());
     settle();
+    // The lost one may still arrive: the person is asked before the rest goes.
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayOvertakeQuestion));
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
     settle();
     const auto sent = sim->requestsTo(path);
     ASSERT_EQ(sent.size(), 2u) << "the retry sends once";

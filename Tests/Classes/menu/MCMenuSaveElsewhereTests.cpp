@@ -315,7 +315,7 @@ TEST_F(MenuSaveElsewhereTest, ANewDishLeftAfterStoppingIsCheckedByTheNextNewDish
         ProgressHud::resetLogForTesting();
         posts.clear();
         newDish(name);
-        stopWaitingAndLeave(kAddDishPath, MCChangeOutcome::kNotFoundMayArrive);
+        stopWaitingAndLeave(kAddDishPath, MCChangeOutcome::kNotFound);
         ASSERT_EQ(nav->topViewController(), home);
         if (c.first == First::MadeLate) unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
 
@@ -371,7 +371,7 @@ TEST_F(MenuSaveElsewhereTest, ANewDishLeftAfterStoppingIsCheckedByTheNextNewDish
 TEST_F(MenuSaveElsewhereTest, ANewSetMealNamedLikeADishThatLandedLateIsAddedAsASetMeal) {
     const std::string name = "Zed";
     newDish(name);
-    stopWaitingAndLeave(kAddDishPath, MCChangeOutcome::kNotFoundMayArrive);
+    stopWaitingAndLeave(kAddDishPath, MCChangeOutcome::kNotFound);
     ASSERT_EQ(nav->topViewController(), home);
     unknownoutcome::releaseUntilActed(*sim, [&] { return dishesNamed(name) == 1; });
     sim->clearOverride(kAddDishPath);
@@ -454,7 +454,7 @@ TEST_F(MenuSaveElsewhereTest, AGroupSaveLeftAfterStoppingIsCheckedByTheScreenOpe
         const auto target = group();
         ASSERT_EQ(c.rename, target != nullptr);
         groupEditor(target, name);
-        stopWaitingAndLeave(path, c.rename ? MCChangeOutcome::kNotFound : MCChangeOutcome::kNotFoundMayArrive);
+        stopWaitingAndLeave(path, MCChangeOutcome::kNotFound);
         ASSERT_EQ(nav->topViewController(), home);
         if (c.first == First::MadeLate) unknownoutcome::releaseUntilActed(*sim, [&] { return groupsNamed(name) == 1; });
 

@@ -38,14 +38,14 @@ protected:
         EXPECT_TRUE(posts.empty());
         EXPECT_EQ(dishesNamed(name), onMenu);
     }
-    // The next 保存 reads the menu first, then adds the dish once. After a
-    // stopped wait (`asksFirst`) the earlier save may still arrive: the read
-    // finding nothing, it asks first, and 继续 sends.
-    void retryReadsFirstThenAdds(const std::string& name, bool asksFirst = false) {
+    // The next 保存 reads the menu first, then adds the dish once. The
+    // earlier save, whose answer was lost, may still arrive: the read finding
+    // nothing, it asks first, and 继续 sends.
+    void retryReadsFirstThenAdds(const std::string& name) {
         sim->clearRequests();
         tapRightBarButton();
         settle();
-        if (asksFirst) {
+        {
             EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "nothing is sent before the answer";
             ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion))
                 << ::testing::PrintToString(uitest::visibleTexts(*window));
@@ -146,8 +146,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         ASSERT_TRUE(testenv::runUntil([] { return sim->requestsTo(kAdd).size() == 1; }));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         settle();
-        ASSERT_EQ(shown(MCChangeOutcome::kNotFoundMayArrive), 1) << "the read at once finds nothing";
-        EXPECT_EQ(shown(MCChangeOutcome::kNotFound), 0) << "not \"try again\": the save may still arrive";
+        ASSERT_EQ(shown(MCChangeOutcome::kNotFound), 1) << "the read at once finds nothing";
 
         nav->pushViewController(std::make_shared<UIViewController>(), false);
         settle();
@@ -161,7 +160,7 @@ TEST_F(NewDishJudgementTest, AStoppedNewDishNeverAddedIsReadAgainWhenTheEditorSh
         EXPECT_EQ(traffic(), std::vector<std::string>{kRead}) << "shown again, it reads once and sends nothing";
         EXPECT_EQ(shown(MCChangeOutcome::landedText(name)), 0);
         keptUnsaved(vc, name, 0);
-        retryReadsFirstThenAdds(name, true);
+        retryReadsFirstThenAdds(name);
         sim->clearOverride(kAdd);
     }
 }

@@ -450,7 +450,7 @@ TEST_F(SetMealTest, ANewSetMealFoundLandedAfterAnEditIsUpdatedByTheNextSave) {
     ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAdd).size() == 1; }));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFoundMayArrive);
+    ASSERT_EQ(uitest::hudTexts().back(), MCChangeOutcome::kNotFound);
     typeInto(*vc->header()->dishPriceEditor(), "32");
 
     push(std::make_shared<MCBaseVC>());

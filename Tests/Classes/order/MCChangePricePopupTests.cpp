@@ -673,6 +673,12 @@ protected:
         ASSERT_TRUE(popupShown());
         sim->clearRequests();
         uitest::tap(button(PopupAnswer::Close));
+        // The held answer may still arrive and would undo the close: asked
+        // first.
+        ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+        testenv::advance(1);
+        ASSERT_TRUE(uitest::findViewWithText(window(), MCChangeOutcome::kMayOvertakeQuestion));
+        uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(window(), "继续")));
         settle();
         EXPECT_FALSE(popupShown());
         ASSERT_EQ(grantsSent().size(), 1u);

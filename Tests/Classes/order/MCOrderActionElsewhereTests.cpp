@@ -642,7 +642,6 @@ TEST_F(MCOrderActionElsewhereTest, TheDetailOpenedAfreshFromAStaleRowBringsItsNo
     }
 }
 
-} // namespace
 
 // 离店 on an order paid in full (已付清, no 收款) to which another device has
 // added a batch, unpaid: the order is read first, from the detail, a list
@@ -713,3 +712,5 @@ TEST_F(MCOrderActionElsewhereTest, LeaveReadsTheOrderFirstAndABatchAddedElsewher
         closeWindow();
     }
 }
+
+} // namespace

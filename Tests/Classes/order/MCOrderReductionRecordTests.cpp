@@ -132,7 +132,7 @@ TEST_F(OrderReductionRecordTest, TheSameReductionFromAScreenOpenedAfreshChecksTh
         ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(c.paid, "12"));
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
         unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
-        ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+        ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
         unknownoutcome::settle();
 
         MCMinusDishVC& again = reopenReduce(id);
@@ -242,7 +242,7 @@ TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNa
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
 
     // The other device: one 四果汤 off and 12.00 back.
     Json other = simOrder(id);
@@ -302,7 +302,7 @@ TEST_F(OrderReductionRecordTest, ADifferentRefundOfAnotherDeviceIsNamedAsTheServ
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
 
     otherDeviceRefunds(id);
     sim->clearRequests();
@@ -331,7 +331,7 @@ TEST_F(OrderReductionRecordTest, AnotherOrdersRefundGoesAtOnce) {
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
 
     nav->popToRootViewControllerAnimated(false);
     testenv::advance(1);
@@ -507,7 +507,6 @@ TEST_F(OrderReductionRestartTest, ARefundKeptOverASignOutIsFoundAtTheNextSignIn)
     }
 }
 
-} // namespace
 
 // The program is killed while 确认退款 (四果汤x1, 12.00) waits, and this
 // refund never lands; another device takes 四果汤x1 and 米饭x1 off and refunds
@@ -536,3 +535,5 @@ TEST_F(OrderReductionRestartTest, ADifferentRefundOfAnotherDeviceIsNamedAtTheNex
     program.quit();
     sim->clearOverride(kReductionPath);
 }
+
+} // namespace

@@ -115,7 +115,7 @@ TEST_F(MCOrderRefundAgainTest, ACorrectedRefundGoesBackToTheReduceScreenWithTheO
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kReduce));
     unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
     unknownoutcome::settle();
-    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFoundMayArrive));
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
     typeOnPad("8");
     ASSERT_NO_FATAL_FAILURE(unknownoutcome::releaseUntilActed(
         *sim, [&] { return simOrder(id).value("refundAmount", 0LL) == 1000; }));

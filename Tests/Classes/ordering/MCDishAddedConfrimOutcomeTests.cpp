@@ -208,8 +208,7 @@ protected:
         if (!lost.acted) {
             // An answer lost however (a time-out, a connection cut after the
             // request went out, a stopped wait): the submit may still arrive.
-            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
-            EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+            EXPECT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
             EXPECT_EQ(top<MCDishAddedConfrimVC>(), confirm) << "the cart stays for another try";
             ASSERT_EQ(menu->addedDishes()->size(), 1u);
             EXPECT_EQ(menu->addedDishes()->front()->num(), 1u);
@@ -260,7 +259,7 @@ protected:
         else ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
         // An answer lost however: the submit may still arrive.
-        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFoundMayArrive))
+        EXPECT_TRUE(hudShown(c.heldCheck ? MCChangeOutcome::kStopped : MCChangeOutcome::kNotFound))
             << uitest::lastHudText();
         ASSERT_EQ(top<MCDishAddedConfrimVC>(), confirm);
         testenv::advance(3);
@@ -607,7 +606,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderLeftUnknownIsFoundByTheDesksNextMenu) {
         if (c.held) testenv::advance(40);
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.6);
-        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+        ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
         testenv::advance(3);
 
         // Back from the confirmation and from the menu: nothing of that
@@ -690,7 +689,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderFoundDuringTheConfirmationsSlideOpensItsP
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
         testenv::advance(3);
         for (int i = 0; i < road.backs; ++i) {
             auto back = uitest::barButton(*nav, true);
@@ -778,8 +777,7 @@ TEST_F(CartSubmitOutcomeTest, ANewOrderThatMayStillArriveAsksBeforeItIsSentAgain
         ASSERT_TRUE(heldreply::waitForRequests(*sim, c.heldPath));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         if (c.asks) {
-            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
-            EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+            ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
         }
         testenv::advance(3);
         EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
@@ -857,7 +855,7 @@ TEST_F(CartSubmitOutcomeTest, ASubmitWhoseAnswerIsUnknownAsksFirstHoweverItsWait
         ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
         if (c.byWayOut) ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
         else testenv::advance(40);
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }))
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }))
             << uitest::lastHudText();
         testenv::advance(3);
         EXPECT_FALSE(KQChangeRunning(ProgressHud::HUDForView(*window)));
@@ -1428,7 +1426,7 @@ TEST_F(CartSubmitOutcomeTest, AnOrderThatLandsLateIsFoundWhenTheMenuShowsAgain) 
     testenv::advance(40);
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(0.6);
-    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+    ASSERT_TRUE(hudShown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
     testenv::advance(3);
     uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
     testenv::advance(0.6);
@@ -1737,7 +1735,7 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, path));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
         testenv::advance(3);
         uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
         testenv::advance(0.6);
@@ -1821,8 +1819,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesThatMayStillArriveAskBeforeTheyAreSentA
         uitest::tap(*confirm->submitBtn());
         ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
         ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
-        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
-        EXPECT_FALSE(hudShown(MCChangeOutcome::kNotFound));
+        ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
         testenv::advance(3);
         if (fromRow) {
             // Back to the detail, then 加菜 from the order's row: a new menu.
@@ -1892,7 +1889,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesStillUnknownAreNoConcernOfTheOrdersOwnA
     uitest::tap(*confirm->submitBtn());
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
     ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
-    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
     testenv::advance(3);
     ASSERT_TRUE(MCRecordKey::addedDishes(orderId)->outcome().pending());
 
@@ -2292,7 +2289,7 @@ TEST_F(CartSubmitRestartTest, IdenticalOrdersFoundInASessionAreNamedAtTheNextSta
     ASSERT_TRUE(heldreply::waitForRequests(*sim, kSubmitPath));
     const auto before = deskOrders().size();
     ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
-    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFoundMayArrive); }));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
     testenv::advance(3);
     sim->release(); // this device's order is made, late
     ASSERT_TRUE(testenv::runUntil([&] { return deskOrders().size() == before + 1; }));

@@ -91,7 +91,7 @@ TEST_F(NewOrderJudgementTest, OrdersThatAppearAtTheDeskAreNotTakenForALostSubmit
         bool retrySends;                  // ... and sends (继续; 取消 otherwise)
     };
     const std::vector<Case> cases = {
-        {"one with another remark", {"不要香菜"}, false, MCChangeOutcome::kNotFoundMayArrive, true, true},
+        {"one with another remark", {"不要香菜"}, false, MCChangeOutcome::kNotFound, true, true},
         // The server answered: no network fault is claimed. This device's
         // order may be among them: the next 提交订单 looks beyond them and
         // asks.

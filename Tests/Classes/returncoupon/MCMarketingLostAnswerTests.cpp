@@ -436,7 +436,7 @@ public:
         testenv::advance(0.5);
         MC_REQUIRE(testenv::runNetworkUntilQuiet());
         testenv::advance(0.5);
-        EXPECT_TRUE(shown(MCChangeOutcome::kNotFoundMayArrive)) << uitest::lastHudText();
+        EXPECT_TRUE(shown(MCChangeOutcome::kNotFound)) << uitest::lastHudText();
         testenv::advance(3);
         MC_REQUIRE(top<MCAddOrModifyRuleVC>() == screen);
         return screen;

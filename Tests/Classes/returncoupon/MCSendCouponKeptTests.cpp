@@ -80,7 +80,7 @@ TEST_F(SendCouponKeptTest, ASendToAnotherNumberGoesAtOnceWhileTheFirstMayStillAr
     sim->clearRequests();
     ASSERT_NO_FATAL_FAILURE(sendHeldThenStopWaiting(*first, kPhone, Json::object()));
     const auto texts = uitest::hudTexts();
-    ASSERT_NE(std::find(texts.begin(), texts.end(), MCChangeOutcome::kNotFoundMayArrive), texts.end());
+    ASSERT_NE(std::find(texts.begin(), texts.end(), MCChangeOutcome::kNotFound), texts.end());
     first.reset();
 
     auto other = sendScreenAgain();

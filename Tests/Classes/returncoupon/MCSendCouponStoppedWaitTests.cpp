@@ -115,7 +115,7 @@ TEST_P(CancelledResendTest, CancelKeepsTheNumberSendsNothingAndTheHeldSendIsFoun
 
     sendHeldThenStopWaiting(*send, kPhone);
     EXPECT_GT(sim->requestsTo(kRecordPath).size(), 0u) << "the records were looked through";
-    EXPECT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1) << ::testing::PrintToString(uitest::hudTexts());
+    EXPECT_EQ(timesShown(MCChangeOutcome::kNotFound), 1) << ::testing::PrintToString(uitest::hudTexts());
     EXPECT_EQ(send->keyBoard()->input()->text(), kPhone) << "the number sent is back in the entry line";
     EXPECT_FALSE(send->isSending());
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
@@ -217,7 +217,7 @@ TEST_F(SendCouponStoppedWaitTest, ASameReturnToAnotherNumberIsNotThisSend) {
         const std::string& text;
     } cases[] = {
         {"timed out", false, MCChangeOutcome::kNotFound},
-        {"stopped waiting", true, MCChangeOutcome::kNotFoundMayArrive},
+        {"stopped waiting", true, MCChangeOutcome::kNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,7 +332,7 @@ TEST_F(SendCouponStoppedWaitTest, ASendScreenOpenedAfreshForTheSameNumberChecksT
     ASSERT_TRUE(first);
     sim->clearRequests();
     sendHeldThenStopWaiting(*first, kPhone);
-    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1);
+    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFound), 1);
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
 
     // The entry lays its keypad out anew once it has read the rules again.
@@ -394,7 +394,7 @@ TEST_F(SendCouponStoppedWaitTest, AnotherDinersNumberWithTheSameAmountIsSentWhil
     ASSERT_TRUE(first);
     sim->clearRequests();
     sendHeldThenStopWaiting(*first, kPhone);
-    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFoundMayArrive), 1);
+    ASSERT_EQ(timesShown(MCChangeOutcome::kNotFound), 1);
     testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
 
     auto layouts = entry->layouts();
