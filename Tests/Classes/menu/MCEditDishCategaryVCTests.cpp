@@ -3,6 +3,10 @@
 // limit, the empty name, failures and the save button while a request runs.
 
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCFoundAtStart.h"
+#include "Classes/core/MCHttpUtil.h"
+#include "Platform/UIKit/UIAlertView.h"
+#include "Tests/support/Require.h"
 #include "Classes/menu/MCEditDishCategaryVC.h"
 #include "Platform/Foundation/UTF16.h"
 #include "Platform/Qt/QtViewHost.h"
@@ -368,6 +372,54 @@ TEST_F(EditGroupTest, ACorrectedNameAfterALateSaveIsNeverShownAsSaved) {
         EXPECT_EQ(named("Seafood"), 1);
         sim->clearOverride(path);
     }
+}
+
+// 添加类别 "Noodl" held past its time-out, not found; the name corrected to
+// "Noodle" and saved: the first may still arrive, so the person is asked, and
+// 继续 saves the correction. "Noodl" landing late is looked for and named on
+// the card that stays until read, beside what the correction made.
+TEST_F(EditGroupTest, AMistypedNameLandingAfterItsCorrectionIsNamed) {
+    sim->clearRequests();
+    open(nullptr);
+    retype("Noodl");
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    tapRightButton();
+    ASSERT_TRUE(testenv::runUntil([&] { return sim->requestsTo(kAddPath).size() == 1; }));
+    testenv::advance(kMCHttpDefaultTimeout);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    ASSERT_TRUE(hudWith(MCChangeOutcome::kNotFound));
+
+    retype("Noodle");
+    tapRightButton();
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayArriveQuestion)) << "sent without asking";
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(3);
+    EXPECT_TRUE(hudWith("保存成功"));
+    EXPECT_EQ(top(), home.get());
+
+    const auto named = [](const std::string& name) {
+        const auto menu = reloadMenu();
+        return std::count_if(menu.groups->begin(), menu.groups->end(),
+                             [&](const auto& g) { return g->dishGroupName == name; });
+    };
+    sim->release(); // "Noodl" lands now
+    ASSERT_TRUE(testenv::runUntil([&] { return named("Noodl") == 1; }));
+    EXPECT_FALSE(MCFoundAtStart::card());
+    testenv::advance(MCChangeOutcome::kTrackLookSeconds);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << "the mistyped group is on the menu unseen";
+    EXPECT_NE(card->message().value_or("").find(MCChangeOutcome::landedText("Noodl")), std::string::npos)
+        << card->message().value_or("");
+    EXPECT_EQ(named("Noodle"), 1);
+    EXPECT_EQ(sent(kAddPath).size(), 2u) << "nothing sent by itself";
+    card->dismissWithClickedButtonIndex(0);
+    sim->clearOverride(kAddPath);
 }
 
 TEST_F(EditGroupTest, SaveIsDisabledWhileTheRequestRuns) {
