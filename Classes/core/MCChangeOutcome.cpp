@@ -895,7 +895,7 @@ void MCChangeOutcome::Reply::happened() const {
     succeeded(state, attempt_, hud_);
 }
 
-void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) const {
+void MCChangeOutcome::Reply::refused(std::function<void()> otherwise) const {
     auto state = state_.lock();
     // A repeat refused while the same change sent earlier is still unknown:
     // the earlier one may have landed (a 离店 refused because the first
@@ -906,7 +906,7 @@ void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) con
         auto once = std::make_shared<bool>(false);
         const AttemptPtr attempt = attempt_;
         const Hud hud = hud_;
-        const bool asked = earlier->check([weak = WeakState(state), earlier, attempt, hud, text, seconds,
+        const bool asked = earlier->check([weak = WeakState(state), earlier, attempt, hud, otherwise,
                                            once](MCFound found, const std::string&) {
             if (std::exchange(*once, true)) return;
             auto s = weak.lock();
@@ -916,13 +916,18 @@ void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) con
                 succeeded(s, attempt, hud);
                 return;
             }
-            hideWithError(hud, text, seconds);
-            if (s) runEnded(attempt);
+            if (otherwise) otherwise();
         });
         if (asked) return;
     }
-    hideWithError(hud_, text, seconds);
-    if (state) runEnded(attempt_);
+    if (otherwise) otherwise();
+}
+
+void MCChangeOutcome::Reply::failed(const std::string& text, double seconds) const {
+    refused([state = state_, attempt = attempt_, hud = hud_, text, seconds] {
+        hideWithError(hud, text, seconds);
+        if (state.lock()) runEnded(attempt);
+    });
 }
 
 void MCChangeOutcome::Reply::next(Sender send, std::function<void()> ended) const {

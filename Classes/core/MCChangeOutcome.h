@@ -366,8 +366,15 @@ public:
     // The change was made: the success text and the screen's success.
     void happened() const;
     // The server refused or the request failed: `text` on the HUD, then the
-    // screen's `ended`.
+    // screen's `ended`. A refusal is first read back as `refused` does.
     void failed(const std::string& text, double seconds = 1.5) const;
+    // The server refused this send. While an earlier send of the same change
+    // is still tracked (its outcome unknown), the refusal may be that send
+    // having landed (a second 离店 of a finished order): the earlier one is
+    // read back first, and found landed, the change's success runs.
+    // Otherwise (or when nothing could be asked) `otherwise` runs: the
+    // screen's own handling of the refusal.
+    void refused(std::function<void()> otherwise) const;
     // The change goes on with a further request under the same busy HUD (a
     // sign-in's next step), sent at once with a way out of its own; its
     // answer goes to the reply `send` gets. `ended` runs, also after the

@@ -735,9 +735,18 @@ void MCOrderDetailVC::sendOrderAction(const std::string& action, const std::stri
              MCChangeOutcome::Sender action = [send, answered](const MCChangeOutcome::Reply& reply) {
                  return send(reply.permit(), [reply, answered](const std::string& code) {
                      if (reply.unknown(code)) return;
-                     if (code == "00") reply.happened();
-                     else if (reply.screen<MCOrderDetailVC>()) answered(code, reply.hud());
-                     else if (reply.hud()) reply.hud()->hide(false);
+                     if (code == "00") {
+                         reply.happened();
+                         return;
+                     }
+                     // A refusal may be an earlier identical action that
+                     // landed meanwhile: read back first.
+                     reply.refused([reply, answered, code] {
+                         if (reply.screen<MCOrderDetailVC>())
+                             answered(code, reply.hud());
+                         else if (reply.hud())
+                             reply.hud()->hide(false);
+                     });
                  });
              };
              if (readFailure.empty()) return action(reply);

@@ -35,6 +35,7 @@
 #include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Tests/Classes/core/CoreTestFixture.h"
+#include "Tests/support/WayOut.h"
 #include "Tests/Classes/order/HeldReplyChecks.h"
 #include "Tests/Classes/order/MinusDishTestFixture.h"
 #include "Tests/Classes/order/UnknownOutcomeChecks.h"
@@ -1056,6 +1057,32 @@ TEST_F(MCOrderDetailVCTest, LostAnswerWithoutTheChangeIsSaidAndTheRetryChecksFir
         window->setRootViewController(nullptr);
         testenv::runUntilIdle();
     }
+}
+
+// 离店 held past 不再等待 (未查到); 离店 again, held too. The first lands,
+// and the server refuses the repeat ("03": the order is finished). The
+// refusal is read back first: the 离店 that happened is shown as done, not
+// 离店操作失败.
+TEST_F(MCOrderDetailVCTest, ARepeatedLeaveRefusedAfterTheFirstLandedShowsTheLeaveDone) {
+    const std::string kLeave = "/order/entRockOver.action";
+    open("201612140003");
+    sim->overridePath(kLeave, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*header().rightBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+    testenv::advance(MCChangeOutcome::kMessageSeconds + 1);
+
+    sim->overridePath(kLeave, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*header().rightBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kLeave, 2));
+    sim->release(); // the first lands, then the repeat is refused
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sim->requestsTo(kLeave).size(), 2u);
+    EXPECT_FALSE(hudShown("离店操作失败，请稍候再试")) << "a 离店 that happened is called failed";
+    EXPECT_EQ(vc->title(), "已完成");
 }
 
 // 离店 whose answer was lost (未查到), made by the server late; the next tap
