@@ -28,6 +28,7 @@ struct MCChangeOutcome::Attempt {
     std::function<std::string()> contentAtSend; // read again as it is sent
     std::string label;
     std::string landedNote;
+    std::function<void()> overtook; // guarded by the screen's life
     std::string leaveAnswer;
     std::function<void()> left; // guarded by the screen's life
     MCChangeKind kind = MCChangeKind::Update;
@@ -399,6 +400,7 @@ void trackedLanded(const StatePtr& state, const AttemptPtr& earlier) {
     const AttemptPtr& latest = state->sent;
     if (!latest || latest == earlier || latest->content == earlier->content) return;
     MCFoundAtStart::tell("overtaken:" + earlier->label, MCChangeOutcome::overtakenText(earlier->label));
+    if (earlier->overtook) earlier->overtook();
 }
 
 // Each tracked update is looked for once more: a finding that it landed
@@ -784,6 +786,10 @@ bool MCChangeOutcome::change(UIViewController& screen, Change change) {
     attempt->contentAtSend = std::move(change.contentAtSend);
     attempt->label = std::move(change.label);
     attempt->landedNote = std::move(change.landedNote);
+    if (change.overtook)
+        attempt->overtook = [weakScreen, overtook = std::move(change.overtook)] {
+            if (!weakScreen.expired()) overtook();
+        };
     attempt->kept = std::move(change.kept);
     attempt->leaveAnswer = std::move(change.leaveAnswer);
     if (change.left)

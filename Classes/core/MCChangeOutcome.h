@@ -238,6 +238,11 @@ public:
         // Said after landedText when a creation is found to have landed
         // while the screen holds something else ("" for nothing).
         std::string landedNote{};
+        // This send, tracked after a later change of the record, is found to
+        // have landed after it (it undid the later change): the screen shows
+        // what it carried, as the server now holds it. Runs only while the
+        // screen lives; the person is told on the card either way.
+        std::function<void()> overtook{};
         // `happened` runs also after the screen has gone: a success that is
         // named where the person is rather than on the screen that sent
         // (a new order's page on the menu's stack, MCCartSubmitSession).

@@ -470,6 +470,11 @@ void MCReturnCouponSettingVC::showDeadLineView() {
     picker->show();
 }
 
+void MCReturnCouponSettingVC::showDeadline(const std::string& deadLine) {
+    deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
+    if (returnCoponInfo) returnCoponInfo->deadlineDay = deadLine;
+}
+
 void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::string& deadLine) {
     MCReturnCouponParam param;
     param.deadlineDay = deadLine;
@@ -499,13 +504,14 @@ void MCReturnCouponSettingVC::view(MCSelectDeadLineView&, UIButton&, const std::
          },
          .happened = [this, deadLine](const MCChangeOutcome::Hud& hud) {
              if (hud) hud->hide(true);
-             deadlineLabel_->setText("收到券后" + deadLine + "天内有效");
-             if (returnCoponInfo) returnCoponInfo->deadlineDay = deadLine;
+             showDeadline(deadLine);
              MCCouponManager::sharedInstance()->getReturnCouponActivityInfoWithCallback(
                  [](const std::shared_ptr<MCReturnCouponInfo>& activity, const std::string& fetched) {
                      if (fetched == "00" && activity) MCDBManager::sharedInstance()->deleteAndInsertCouponInfo(activity);
                  });
-         }});
+         },
+         // Landed after a later validity: the server holds this one.
+         .overtook = [this, deadLine] { showDeadline(deadLine); }});
 }
 
 void MCReturnCouponSettingVC::toUseLimitSetting() {

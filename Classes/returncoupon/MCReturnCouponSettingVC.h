@@ -105,6 +105,8 @@ public:
 
     // MCSelectDeadLineViewDelegate: the validity picker confirmed.
     void view(MCSelectDeadLineView& view, UIButton& sureBtn, const std::string& deadLine) override;
+    // The validity shown (and kept with the activity) as the server holds it.
+    void showDeadline(const std::string& deadLine);
     using UIViewController::view;
 
     // The rules row's text: "满%@元返%@元" and the least spending for each

@@ -5,6 +5,9 @@
 
 #include "Classes/core/MCAlertView.h"
 #include "Classes/core/MCChangeOutcome.h"
+#include "Classes/core/MCFoundAtStart.h"
+#include "Platform/UIKit/UIAlertView.h"
+#include "Tests/support/WayOut.h"
 #include "Tests/support/Require.h"
 #include "Classes/core/MCPickerRowView.h"
 #include "Classes/kits/KQNavigationController.h"
@@ -634,6 +637,52 @@ TEST_F(ReturnCouponSettingTest, AValidityChosenOnTheWheelIsSentShownAndStoredAft
     tapAndSettle(*picker()->sureBtn());
     ASSERT_EQ(sent(kUpdatePath).size(), 1u);
     EXPECT_EQ(sent(kUpdatePath)[0]["params"], (Json{{"deadlineDay", "45"}}));
+}
+
+// 有效期 45 held past 不再等待 (未查到); 30 chosen next: the 45 may still
+// arrive and would undo it, so the person is asked, and 继续 saves 30. The
+// held 45 lands after it: a later look finds it, the card names it until
+// read, and the screen shows 45, as the server holds it. Nothing is sent by
+// itself.
+TEST_F(ReturnCouponSettingTest, AnEarlierValidityLandingAfterALaterOneIsToldAndShown) {
+    ASSERT_TRUE(signInOneStoreBoss());
+    auto& s = open();
+    sim->clearRequests();
+    sim->overridePath(kUpdatePath, {{"delayMs", 600000}, {"times", 1}});
+    tapAndSettle(*s.deadlineView());
+    dragWheel(*MC_REQUIRE(picker())->pickView(), 6);
+    ASSERT_EQ(picker()->selectDeadLine, "45");
+    uitest::tap(*picker()->sureBtn());
+    ASSERT_TRUE(testenv::runUntil([] { return sent(kUpdatePath).size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    settle();
+    testenv::advance(MCChangeOutcome::kMessageSeconds);
+    ASSERT_EQ(s.deadlineLabel()->text(), std::string("收到券后15天内有效"));
+
+    tapAndSettle(*s.deadlineView());
+    dragWheel(*MC_REQUIRE(picker())->pickView(), 3);
+    ASSERT_EQ(picker()->selectDeadLine, "30");
+    tapAndSettle(*picker()->sureBtn());
+    ASSERT_TRUE(uitest::findViewWithText(*window, MCChangeOutcome::kMayOvertakeQuestion)) << "sent without asking";
+    EXPECT_EQ(sent(kUpdatePath).size(), 1u);
+    uitest::tap(*MC_REQUIRE(uitest::findButtonWithTitle(*window, "继续")));
+    settle();
+    ASSERT_EQ(serverActivity("E1001")["deadlineDay"], "30");
+    EXPECT_EQ(s.deadlineLabel()->text(), std::string("收到券后30天内有效"));
+
+    sim->release(); // the held 45 lands now
+    ASSERT_TRUE(testenv::runUntil([] { return serverActivity("E1001")["deadlineDay"] == "45"; }));
+    EXPECT_FALSE(MCFoundAtStart::card());
+    testenv::advance(MCChangeOutcome::kTrackLookSeconds);
+    settle();
+    auto card = MCFoundAtStart::card();
+    ASSERT_TRUE(card) << "the late 45 is not named";
+    EXPECT_NE(card->message().value_or("").find(MCChangeOutcome::overtakenText("45")), std::string::npos)
+        << card->message().value_or("");
+    EXPECT_EQ(s.deadlineLabel()->text(), std::string("收到券后45天内有效")) << "the screen shows what the server does not hold";
+    EXPECT_EQ(sent(kUpdatePath).size(), 2u) << "nothing sent by itself";
+    card->dismissWithClickedButtonIndex(0);
+    sim->clearOverride(kUpdatePath);
 }
 
 TEST_F(ReturnCouponSettingTest, ARefusedValidityChangesNothingAndAnEmptyValidityCannotBeConfirmedUnturned) {
