@@ -247,6 +247,15 @@ MCOrderManager::Operation MCCartSubmitSession::readDeskOrders(
 
 MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& sent,
                                                       std::function<void(const MCCartSubmitFinding& finding)> done) {
+    // Whichever check found it (a submit's, a menu shown again, the order
+    // list's, a start's), an order or batch that landed, or identical ones,
+    // are the server's now: every screen showing the order reloads it (its
+    // pay state, amounts and buttons), before the finding is named.
+    done = [done](const MCCartSubmitFinding& finding) {
+        if (finding.found == MCFound::Happened || !finding.report.empty())
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        done(finding);
+    };
     if (sent.addedDishes)
         return MCOrderManager::sharedInstance()->orderDetailWithId(
             sent.orderId, [sent, done](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
@@ -405,7 +414,6 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
         // printed; told, they are settled unless this send may still arrive.
         namingSeen(id);
         batchNamed(sent, id);
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                           ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
         if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) {
@@ -575,9 +583,6 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
         // device's: never this cart's plain success, and still kept.
         const bool maybeOther = sent.mayStillArrive;
         this->sent = batchNamed(sent, finding.orderId);
-        // Learnt from the check, not from the answer: the screens of the
-        // order hear of the change as they would have.
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto* nav = navigation();
         if (!changed) {
             if (nav) {

@@ -1804,6 +1804,84 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
     }
 }
 
+// A paid order's 加菜 held past 不再等待 lands late, and the cart's check
+// finds it while the order's detail is open below the menu: the detail reads
+// the order again at once, so it shows what the server holds (the batch
+// unpaid, 收款 beside 离店), not 已付清, even before it shows again.
+TEST_F(CartSubmitOutcomeTest, AddedDishesFoundLateBringTheOpenDetailOfTheirOrderUpToDate) {
+    const std::string orderId = "201612140004"; // being eaten, paid in full
+    auto payFlag = [&] {
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == orderId) return o.value("payFlag", "");
+        return std::string();
+    };
+    auto detail = std::make_shared<MCOrderDetailVC>();
+    auto shown = std::make_shared<MCOrderInfo>();
+    shown->orderId = orderId;
+    detail->setOrderInfo(shown);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading() && detail->detailResult(); }));
+    testenv::advance(1);
+    auto header = [&]() -> MCOrderDetailInfoCell* {
+        detail->view()->layoutIfNeeded();
+        auto& table = *detail->tableView();
+        table.reloadData();
+        table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        return dynamic_cast<MCOrderDetailInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).get());
+    };
+    ASSERT_TRUE(header());
+    ASSERT_EQ(header()->payStatusLabel()->textValue(), "已付清");
+    ASSERT_EQ(header()->leftBtn()->titleForState(UIControlStateNormal).value_or(""), "");
+
+    std::shared_ptr<MCOrderInfo> order;
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            if (r) order = r->orderInfo;
+        });
+    ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+    openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
+    tapDish("闽南小吃", "M006");
+    ASSERT_NO_FATAL_FAILURE(openConfirmation());
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+    testenv::advance(3);
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.6);
+    confirm.reset();
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    sim->release(); // the 加菜 lands now, late
+    ASSERT_TRUE(testenv::runUntil([&] { return payFlag() == "02"; }));
+    // The person adds another dish and opens the cart: its check finds the
+    // batch and names it there, over the menu.
+    ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M031"));
+    uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(top<MCDishAddedConfrimVC>()) << "the cart stays";
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u) << "nothing sent";
+
+    // Back to the order: what it shows at once is the server's.
+    nav->popToViewController(detail, false);
+    testenv::runUntilIdle();
+    auto* h = header();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->payStatusLabel()->textValue(), "加菜未支付") << "read before it showed again";
+    EXPECT_EQ(h->leftBtn()->titleForState(UIControlStateNormal).value_or(""), "收款");
+    EXPECT_EQ(h->rightBtn()->titleForState(UIControlStateNormal).value_or(""), "离店");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    nav->popToViewController(rootVC, false);
+    menu.reset();
+    testenv::runUntilIdle();
+    sim->clearOverride(kAddPath);
+}
+
 // 加菜 whose wait was stopped may still arrive: 未查到 says so, and the next
 // 提交订单 for that order, on the same confirmation or on the menu opened
 // again from the order's row, asks first: 取消 sends nothing, 继续 sends.
