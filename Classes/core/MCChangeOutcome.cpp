@@ -123,6 +123,31 @@ void passingMessage(const StatePtr& state, const std::shared_ptr<UIView>& host, 
     state->message = hud;
 }
 
+void takeDownMessage(const StatePtr& state) {
+    if (auto earlier = state->message.lock(); earlier && earlier->isShown()) {
+        earlier->removeFromSuperViewOnHide = true;
+        earlier->hide(false);
+    }
+}
+
+// A finding made while the window is free (after 不再等待, the quiet check
+// of a screen shown again): a creation kept on disk (a refund, 返券, a cloud
+// print) names what the person did on the card that stays until read
+// (MCFoundAtStart), since nobody waits for it any more and a passing message
+// went before it was read; anything else passes.
+bool keptOnDisk(const AttemptPtr& attempt) {
+    return attempt && attempt->kind == MCChangeKind::Creation && attempt->kept.keep;
+}
+
+void foundWhileFree(const StatePtr& state, const AttemptPtr& attempt, const std::string& text) {
+    if (keptOnDisk(attempt)) {
+        takeDownMessage(state);
+        MCFoundAtStart::tell("found:" + attempt->label, text);
+        return;
+    }
+    passingMessage(state, hostOf(state, attempt), text);
+}
+
 // The busy HUD turns into the finding's message, which lets taps through.
 void endWithMessage(const StatePtr& state, const Hud& hud, const std::string& text) {
     if (!hud) return;
@@ -131,12 +156,6 @@ void endWithMessage(const StatePtr& state, const Hud& hud, const std::string& te
     state->message = hud;
 }
 
-void takeDownMessage(const StatePtr& state) {
-    if (auto earlier = state->message.lock(); earlier && earlier->isShown()) {
-        earlier->removeFromSuperViewOnHide = true;
-        earlier->hide(false);
-    }
-}
 
 MCChangeOutcome::Check checkOf(const StatePtr&, const AttemptPtr& attempt) {
     return attempt ? attempt->check : nullptr;
@@ -170,7 +189,8 @@ void succeeded(const StatePtr& state, const AttemptPtr& attempt, const Hud& hud)
         if (hud)
             hideWithError(hud, attempt->successText);
         else
-            passingMessage(state, hostOf(state, attempt), attempt->successText);
+            foundWhileFree(state, attempt,
+                           keptOnDisk(attempt) ? MCChangeOutcome::landedText(attempt->label) : attempt->successText);
     } else if (!hud) {
         // The screen shows its own success: not over the stopped wait's message.
         takeDownMessage(state);
@@ -265,7 +285,7 @@ void landed(const StatePtr& state, const AttemptPtr& earlier, const AttemptPtr& 
     if (hud)
         endWithMessage(state, hud, text);
     else
-        passingMessage(state, hostOf(state, earlier), text);
+        foundWhileFree(state, earlier, text);
     runEnded(next);
 }
 
@@ -285,7 +305,10 @@ void foundAfterStop(const StatePtr& state, const AttemptPtr& attempt, MCFound fo
         passingMessage(state, hostOf(state, attempt), withReport(MCChangeOutcome::kNotFound, report));
         return;
     case MCFound::CannotTell:
-        passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
+        // What the server holds (another device's identical change, maybe
+        // this one's) is a finding; nothing read is not.
+        if (report.empty()) passingMessage(state, hostOf(state, attempt), MCChangeOutcome::cannotTellText(report));
+        else foundWhileFree(state, attempt, MCChangeOutcome::cannotTellText(report));
         return;
     case MCFound::CannotJudge:
         passingMessage(state, hostOf(state, attempt), withReport(attempt->cannotTell, report));

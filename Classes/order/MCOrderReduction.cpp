@@ -1,6 +1,7 @@
 #include "Classes/order/MCOrderReduction.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/core/MCKeptCreations.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/MCCommon.h"
@@ -279,23 +280,11 @@ void MCOrderReduction::lookForLateLanding(UIViewController& screen, const std::s
         MCChangeOutcome& out = key->outcome();
         if (!out.running()) out.clear();
         MCKeptCreations::forget(*key, sent.content);
+        // Found while the window is free: named on the card that stays
+        // until read, as the outcome names what a kept creation found.
         auto screen = weak.lock();
         if (!screen || !screen->isViewLoaded()) return;
-        std::shared_ptr<UIView> host = screen->view();
-        if (UIWindow* window = host->window())
-            if (auto w = window->self()) host = w;
-        if (host) {
-            // A message that lets taps through, as the outcome's findings.
-            auto hud = ProgressHud::hudForView(*host);
-            hud->setMode(ProgressHudMode::Text);
-            hud->setLabelText(MCChangeOutcome::landedText(sent.label));
-            hud->setMargin(10);
-            hud->setUserInteractionEnabled(false);
-            hud->removeFromSuperViewOnHide = true;
-            host->addSubview(hud);
-            hud->show(true);
-            hud->hide(true, MCChangeOutcome::kMessageSeconds);
-        }
+        MCFoundAtStart::tell("found:" + sent.label, MCChangeOutcome::landedText(sent.label));
         if (then) then();
     });
 }

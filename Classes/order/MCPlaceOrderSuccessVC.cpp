@@ -2,6 +2,7 @@
 #include "Classes/kits/MCCommon.h"
 
 #include "Classes/core/MCAccount.h"
+#include "Classes/core/MCFoundAtStart.h"
 #include "Classes/core/MCRecordOutcome.h"
 #include "Classes/kits/KQChangeRequest.h"
 #include "Classes/kits/KQNavigationSlide.h"
@@ -199,7 +200,9 @@ void MCPlaceOrderSuccessVC::leftStack() {
 
 bool MCPlaceOrderSuccessVC::inView() {
     auto* nav = navigationController();
-    return orderInfo && isVisible() && nav && nav->topViewController().get() == this && !KQNavigationSlides(*nav);
+    // The card naming what was found covers it until read: not seen yet.
+    return orderInfo && isVisible() && nav && nav->topViewController().get() == this && !KQNavigationSlides(*nav) &&
+           !MCFoundAtStart::card();
 }
 
 void MCPlaceOrderSuccessVC::watchInView() {

@@ -247,6 +247,15 @@ MCOrderManager::Operation MCCartSubmitSession::readDeskOrders(
 
 MCOrderManager::Operation MCCartSubmitSession::findOut(const MCCartSubmitSent& sent,
                                                       std::function<void(const MCCartSubmitFinding& finding)> done) {
+    // Whichever check found it (a submit's, a menu shown again, the order
+    // list's, a start's), an order or batch that landed, or identical ones,
+    // are the server's now: every screen showing the order reloads it (its
+    // pay state, amounts and buttons), before the finding is named.
+    done = [done](const MCCartSubmitFinding& finding) {
+        if (finding.found == MCFound::Happened || !finding.report.empty())
+            NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
+        done(finding);
+    };
     if (sent.addedDishes)
         return MCOrderManager::sharedInstance()->orderDetailWithId(
             sent.orderId, [sent, done](const std::string& code, const std::shared_ptr<MCGetOrderDetailResult>& result) {
@@ -380,14 +389,14 @@ void tellNotFoundAtLaunch(const MCCartSubmitSent& sent) {
     MCFoundAtStart::tell("ordering.leftSubmit." + sent.key(), text);
 }
 
-// Names, where the person is, what `tellFound` claimed: at a start or a
-// sign-in on the card that stays until read, else by a message.
-void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
+// Names, where the person is, what `tellFound` claimed, on the card that
+// stays until read.
+void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
     const std::string id = finding.orderId;
-    auto say = [atStart, id](const std::string& text, UINavigationController& nav, double seconds) {
-        if (atStart) MCFoundAtStart::tell("ordering.found." + id, text);
-        else tell(text, nav.view(), seconds);
-    };
+    // Found while nobody waits for it (a start or a sign-in, a look, the
+    // person elsewhere): on the card that stays until read, over the page or
+    // detail it opens.
+    auto say = [id](const std::string& text) { MCFoundAtStart::tell("ordering.found." + id, text); };
     KQWhenWindowFree(personsWindow(), "ordering.found." + id, [sent, finding, id, say] {
         auto* nav = personsNavigation();
         // Nobody to tell (no window, nobody signed in): still kept, for the
@@ -398,14 +407,13 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
         }
         if (!sent.addedDishes) {
             if (auto page = foundPage(sent, finding, "", {})) nav->pushViewController(page, true);
-            say(MCCartSubmitSession::placedText(finding.number), *nav, MCChangeOutcome::kMessageSeconds);
+            say(MCCartSubmitSession::placedText(finding.number));
             return;
         }
         // Added dishes: the order's detail, where the batch's ticket can be
         // printed; told, they are settled unless this send may still arrive.
         namingSeen(id);
         batchNamed(sent, id);
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto detail = UIStoryboard::storyboardWithName(kMCOrderStoryboardName)
                           ->instantiateViewControllerWithIdentifier("MCOrderDetailVC");
         if (auto* target = dynamic_cast<MCPushOrderScreen*>(detail.get())) {
@@ -414,15 +422,15 @@ void tellClaimed(const MCCartSubmitSent& sent, const MCCartSubmitFinding& findin
             target->setPushedOrderInfo(info);
         }
         if (detail) nav->pushViewController(detail, true);
-        say(batchFoundText(finding), *nav, kLaunchNoticeSeconds);
+        say(batchFoundText(finding));
     });
 }
 
 } // namespace
 
-void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart) {
+void MCCartSubmitSession::tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding) {
     if (!claimNaming(finding.orderId)) return;
-    tellClaimed(sent, finding, atStart);
+    tellClaimed(sent, finding);
 }
 
 void MCCartSubmitSession::findOutAtLaunch() {
@@ -467,7 +475,7 @@ void MCCartSubmitSession::findOutLeft() {
             }
             // Landed: kept until the person has seen it.
             if (finding.found == MCFound::Happened) {
-                tellFound(sent, finding, true);
+                tellFound(sent, finding);
                 return;
             }
             tellCannotTell(sent, finding);
@@ -565,7 +573,7 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
     if (!personIsHere()) {
         // The person is elsewhere: named there (and a batch that may be
         // another device's stays kept so, as this session knows it).
-        tellClaimed(sent, finding, false);
+        tellClaimed(sent, finding);
         if (keepsLookingBeyond(sent)) this->sent = lookingBeyond(sent, finding.orderId);
         return;
     }
@@ -575,15 +583,17 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
         // device's: never this cart's plain success, and still kept.
         const bool maybeOther = sent.mayStillArrive;
         this->sent = batchNamed(sent, finding.orderId);
-        // Learnt from the check, not from the answer: the screens of the
-        // order hear of the change as they would have.
-        NSNotificationCenter::defaultCenter().postNotificationName(kMCOrderStatusChangeNotification);
         auto* nav = navigation();
+        // Found under the busy HUD of a tap the person waits on: a message
+        // there; found while nobody waits (after 不再等待, the menu or the
+        // confirmation shown again): on the card that stays until read.
+        auto say = [&](const std::string& text) {
+            if (!hud) MCFoundAtStart::tell("ordering.found." + finding.orderId, text);
+            else if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
+        };
         if (!changed) {
-            if (nav) {
-                if (maybeOther) tell(batchFoundText(finding), nav->view(), kLaunchNoticeSeconds);
-                else showTextHud("加菜成功", nav->view(), 1.5);
-            }
+            if (maybeOther) say(batchFoundText(finding));
+            else if (nav) showTextHud("加菜成功", nav->view(), 1.5);
             backToOrder();
             return;
         }
@@ -591,7 +601,7 @@ void MCCartSubmitSession::nameFound(const MCCartSubmitFinding& finding, const MC
         std::string text = "上次加菜已加入订单（订单号：" + finding.number + "）：" + MCDescribeLines(sent.lines);
         if (maybeOther) text += batchPrintText(finding);
         if (!keptText.empty()) text += "；" + keptText;
-        if (nav) tell(text, nav->view(), kLaunchNoticeSeconds);
+        say(text);
         return;
     }
     // The menu now adds what stayed to the order that landed.

@@ -129,7 +129,8 @@ public:
     // may be another device's identical order, and it reads the order's
     // print mark before it prints), or the dishes added; on the menu's stack
     // while the person is there, else where the person is. `hud`: the busy
-    // HUD of a tap that checked first (nullptr when the window was free).
+    // HUD of a tap that checked first, which turns into a message (nullptr
+    // when the window was free: named on the card that stays until read).
     void nameFound(const MCCartSubmitFinding& finding, const MCChangeOutcome::Hud& hud);
     // The desk's menu shows again: while the last submit's outcome is
     // unknown, its check runs once more, quietly.
@@ -147,9 +148,10 @@ public:
                                              std::function<void(const MCCartSubmitFinding& finding)> done);
     // Names an order or batch found landed where the person is, once the
     // window is free, unless it is named already: a new order's page (found),
-    // added dishes over the order's detail; by a message, or `atStart` (a
-    // start or a sign-in found it) on the card that stays until read.
-    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding, bool atStart = false);
+    // added dishes over the order's detail; named on the card that stays
+    // until read (nobody waits for it: a start or a sign-in, a look, a
+    // finding after 不再等待 or while the person is elsewhere).
+    static void tellFound(const MCCartSubmitSent& sent, const MCCartSubmitFinding& finding);
     // Each kept submit is read once more, and one found landed is named where
     // the person is (the order list shows).
     static void lookForLeft();

@@ -525,12 +525,13 @@ void MCDishAddedConfrimVC::sendCart(const MCCartSubmitSent& sending, const std::
         .content = MCPendingCartSubmits::contentOf(*record),
         .label = MCDescribeLines(sending.lines),
         .check = MCCartSubmitSession::checkOf(sending),
-        .send = [weakSelf, weakSession, sending, send](const MCChangeOutcome::Reply& reply) -> MCOrderManager::Operation {
+        .send = [weakSelf, weakSession, send](const MCChangeOutcome::Reply& reply) -> MCOrderManager::Operation {
             auto self = std::dynamic_pointer_cast<MCDishAddedConfrimVC>(weakSelf.lock());
             auto session = weakSession.lock();
-            if (!self || !session) return MCSentRequest::none();
-            // Kept, here and on disk, just before the request goes.
-            session->sending(sending);
+            if (!self || !session) {
+                if (session) session->settled();
+                return MCSentRequest::none();
+            }
             auto sent = send(self, reply);
             if (sent.nothingSent()) session->settled(); // nobody signed in: no answer will come
             else if (sent.wasSent()) session->requestOut();
@@ -541,6 +542,13 @@ void MCDishAddedConfrimVC::sendCart(const MCCartSubmitSent& sending, const std::
             if (auto session = weakSession.lock()) session->stoppedWaiting();
         },
         .happenedOutlivesScreen = true,
+        // Kept, here and on disk, just before the request goes: a creation
+        // kept on disk, whose findings made while nobody waits are named on
+        // the card that stays until read.
+        .kept = {.keep =
+                     [weakSession, sending] {
+                         if (auto session = weakSession.lock()) session->sending(sending);
+                     }},
     });
     submitHud_ = record->outcome().hud();
 }

@@ -232,8 +232,8 @@ TEST_F(OrderReductionRecordTest, ARefundFoundLandedByAnotherScreenIsNamedAndTheR
 // so it is named as what the server holds, with its time, as maybe another
 // device's, never as this device's success; the reduce screen shows the
 // order as it is, and the next send asks first. This device's own refund
-// lands late: the order opened again finds it and names it there, and the
-// order's outcome ends.
+// lands late: the order opened again finds it and names it there on the card
+// that stays until read, and the order's outcome ends.
 TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNamedSoAndTheLateOneLater) {
     const std::string id = "K400";
     openReduce(reductionOrder(id, true));
@@ -278,15 +278,48 @@ TEST_F(OrderReductionRecordTest, AnotherDevicesRefundFoundWhileThisOneIsHeldIsNa
     // This device's own lands late; the order opened again finds it.
     ASSERT_NO_FATAL_FAILURE(unknownoutcome::releaseUntilActed(*sim, [&] { return reducedOnServer(id) == 2; }));
     ProgressHud::resetLogForTesting();
-    reopenReduce(id);
+    nav->popToRootViewControllerAnimated(false);
+    testenv::advance(1);
+    refund.reset();
+    reduce.reset();
+    openDetail(id);
     unknownoutcome::settle();
     settle();
-    EXPECT_TRUE(hudWith(MCChangeOutcome::landedText("四果汤x1，退款12.00元")))
+    // Found while nobody waits for it: on the card over the order's detail,
+    // until 知道了 (a message went before it was read).
+    EXPECT_TRUE(foundcard::staysUntilRead(MCChangeOutcome::landedText("四果汤x1，退款12.00元")))
         << ::testing::PrintToString(uitest::visibleTexts(*window));
+    reduceFromDetail();
+    unknownoutcome::settle();
+    settle();
     EXPECT_FALSE(MCOrderReduction::mayBeOthers(id));
     EXPECT_FALSE(MCRecordKey::orderReduction(id)->outcome().pending()) << "the order's outcome still waits";
     EXPECT_EQ(rows(), (Strings{"五香卷||-"}));
     EXPECT_EQ(refundOnServer(id), 2400);
+    sim->clearOverride(kReductionPath);
+}
+
+// A refund made whose answer is lost, the wait stopped: the check finds it
+// on the server while nobody waits for it, and names it (as what the server
+// holds, maybe another device's, since this one's may still arrive) on the
+// card that stays until 知道了: a message of 2.5 s went before it was read.
+TEST_F(OrderReductionRecordTest, ARefundFoundAfterTheWaitWasStoppedIsNamedUntilRead) {
+    const std::string id = "K460";
+    openReduce(reductionOrder(id, true));
+    sim->overridePath(kReductionPath, {{"loseReply", "timeout"}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(reduceOneAndSend(true, "12"));
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kReductionPath));
+    ASSERT_TRUE(testenv::runUntil([&] { return refundOnServer(id) == 1200; }));
+    unknownoutcome::endWait(unknownoutcome::End::StopWaiting, *window);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    // What the server holds, as maybe another device's (this one's may
+    // still arrive).
+    EXPECT_TRUE(foundcard::showing("四果汤x1，退款12.00元"));
+    EXPECT_TRUE(foundcard::staysUntilRead(MCOrderReduction::kMaybeOtherRefund))
+        << ::testing::PrintToString(uitest::visibleTexts(*window));
+    EXPECT_EQ(sim->requestsTo(kReductionPath).size(), 1u);
+    EXPECT_EQ(refundOnServer(id), 1200);
     sim->clearOverride(kReductionPath);
 }
 

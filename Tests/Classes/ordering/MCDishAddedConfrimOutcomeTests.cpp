@@ -342,6 +342,17 @@ protected:
         ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     }
 
+    // The card (上次结果未知) naming `line`, found while nobody waited: its
+    // text, read with 知道了 ("" when no card names it).
+    static std::string readCard(const std::string& line) {
+        auto* card = foundcard::showing(line);
+        if (!card) return "";
+        const std::string text = card->message().value_or("");
+        uitest::tap(*MC_REQUIRE(card->buttonAtIndex(0)));
+        testenv::advance(0.5);
+        return text;
+    }
+
     std::shared_ptr<MCDishAddedConfrimVC> confirm;
 };
 
@@ -560,8 +571,10 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesLeftUnknownAreCheckedByTheConfirmationO
         const auto texts = uitest::hudTexts();
         const bool maybeOther = c.firstMade;
         EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("加菜成功")), maybeOther ? 0 : 1);
-        EXPECT_EQ(uitest::lastHudText().find("可能是其他设备的相同加菜") != std::string::npos, maybeOther)
-            << uitest::lastHudText();
+        // Found under the HUD of the confirmation opened while the person
+        // waits on it: a message; found after 不再等待: the card.
+        const std::string named = c.byWayOut ? readCard("可能是其他设备的相同加菜") : uitest::lastHudText();
+        EXPECT_EQ(named.find("可能是其他设备的相同加菜") != std::string::npos, maybeOther) << named;
         EXPECT_FALSE(hudShown("加菜失败，请稍候再试..."));
         EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
         EXPECT_EQ(MCPendingCartSubmits::all().empty(), !maybeOther);
@@ -1495,7 +1508,7 @@ protected:
         ASSERT_TRUE(again) << nav->topViewController()->className();
         EXPECT_NE(again, left);
         EXPECT_EQ(again->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+        EXPECT_FALSE(readCard(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())).empty());
         EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "kept until seen";
 
         ASSERT_NO_FATAL_FAILURE(openNewOrder());
@@ -1642,7 +1655,8 @@ TEST_F(FoundOrderPageTest, AFoundOrdersPageLeftTooSoonAfterItFilledIsNamedAgain)
 // The person stops waiting for 提交订单 (made by the server, never answered)
 // and, while the check's read of the desk is slow, leaves: to another tab, or
 // back to the home screen below the menu. The order found then is named
-// where the person is: its page opens there, with the message.
+// where the person is: its page opens there, under the card that names it
+// until 知道了; the page is not seen while the card covers it.
 TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereThePersonIs) {
     struct Case {
         const char* name;
@@ -1693,7 +1707,29 @@ TEST_F(CartSubmitOutcomeTest, AnOrderFoundWhileThePersonIsElsewhereIsNamedWhereT
         auto page = foundPageOn(here);
         ASSERT_TRUE(page) << here.topViewController()->className();
         EXPECT_EQ(page->orderInfoId, std::optional<std::string>(made["orderId"].get<std::string>()));
-        EXPECT_TRUE(hudShown(MCCartSubmitSession::placedText(made["orderNo"].get<std::string>())));
+        // The card covers the filled page: however long it stands under it,
+        // the page is not seen, and ← right after 知道了 leaves it unseen: it
+        // is named again.
+        testenv::advance(5);
+        const std::string placed = MCCartSubmitSession::placedText(made["orderNo"].get<std::string>());
+        if (c.otherTab) {
+            EXPECT_FALSE(readCard(placed).empty());
+        } else {
+            auto* card = foundcard::showing(placed);
+            ASSERT_TRUE(card) << uitest::lastHudText();
+            uitest::tap(*MC_REQUIRE(card->buttonAtIndex(0)));
+            testenv::advance(0.2);
+            uitest::tap(*MC_REQUIRE(uitest::barButton(here, true)));
+            testenv::advance(1);
+            ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+            testenv::advance(1);
+            EXPECT_FALSE(MCPendingCartSubmits::all().empty()) << "taken for seen under the card";
+            auto again = foundPageOn(here);
+            ASSERT_TRUE(again) << "not named again: " << here.topViewController()->className();
+            EXPECT_NE(again, page);
+            page = again;
+            EXPECT_FALSE(readCard(placed).empty());
+        }
         ASSERT_TRUE(page->orderInfo);
         EXPECT_TRUE(uitest::isShown(*page->askPrintView()));
         EXPECT_EQ(sim->requestsTo(kSubmitPath).size(), 1u);
@@ -1763,7 +1799,7 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
             std::string number;
             for (const auto& o : serverOrders())
                 if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
-            const std::string said = uitest::lastHudText();
+            const std::string said = readCard("上次加菜已加入订单");
             EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）：海蛎煎×1，加菜时间：", 0), 0u) << said;
             EXPECT_NE(said.find("，厨房单未打印，可能是其他设备的相同加菜，可在订单详情打印；购物车中还有面线糊×1，未提交"),
                       std::string::npos)
@@ -1802,6 +1838,88 @@ TEST_F(CartSubmitOutcomeTest, ACartChangedAfterNotFoundKeepsOnlyWhatWasNotSentWh
         testenv::runUntilIdle();
         sim->clearOverride(path);
     }
+}
+
+// A paid order's 加菜 held past 不再等待 lands late, and the cart's check
+// finds it while the order's detail is open below the menu. Nobody waits for
+// it any more: it is named on the card that stays until 知道了 (a message of
+// 4 s went before its four lines were read). The detail reads the order
+// again at once, so it shows what the server holds (the batch unpaid, 收款
+// beside 离店), not 已付清, even before it shows again.
+TEST_F(CartSubmitOutcomeTest, AddedDishesFoundLateAreNamedUntilReadAndBringTheOpenDetailOfTheirOrderUpToDate) {
+    const std::string orderId = "201612140004"; // being eaten, paid in full
+    auto payFlag = [&] {
+        for (const auto& o : serverOrders())
+            if (o.value("orderId", "") == orderId) return o.value("payFlag", "");
+        return std::string();
+    };
+    auto detail = std::make_shared<MCOrderDetailVC>();
+    auto shown = std::make_shared<MCOrderInfo>();
+    shown->orderId = orderId;
+    detail->setOrderInfo(shown);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(testenv::runUntil([&] { return !detail->isLoading() && detail->detailResult(); }));
+    testenv::advance(1);
+    auto header = [&]() -> MCOrderDetailInfoCell* {
+        detail->view()->layoutIfNeeded();
+        auto& table = *detail->tableView();
+        table.reloadData();
+        table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+        table.layoutIfNeeded();
+        return dynamic_cast<MCOrderDetailInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).get());
+    };
+    ASSERT_TRUE(header());
+    ASSERT_EQ(header()->payStatusLabel()->textValue(), "已付清");
+    ASSERT_EQ(header()->leftBtn()->titleForState(UIControlStateNormal).value_or(""), "");
+
+    std::shared_ptr<MCOrderInfo> order;
+    MCOrderManager::sharedInstance()->orderDetailWithId(
+        orderId, [&](const std::string&, const std::shared_ptr<MCGetOrderDetailResult>& r) {
+            if (r) order = r->orderInfo;
+        });
+    ASSERT_TRUE(testenv::runUntil([&] { return order != nullptr; }));
+    openMenu([&](MCMerchantMenuVC& m) { m.setOrderInfo(order); });
+    tapDish("闽南小吃", "M006");
+    ASSERT_NO_FATAL_FAILURE(openConfirmation());
+    sim->overridePath(kAddPath, {{"delayMs", 600000}, {"times", 1}});
+    uitest::tap(*confirm->submitBtn());
+    ASSERT_TRUE(heldreply::waitForRequests(*sim, kAddPath));
+    ASSERT_NO_FATAL_FAILURE(wayout::stopWaiting(*window));
+    ASSERT_TRUE(testenv::runUntil([&] { return hudShown(MCChangeOutcome::kNotFound); }));
+    testenv::advance(3);
+    uitest::tap(*MC_REQUIRE(uitest::barButton(*nav, true)));
+    testenv::advance(0.6);
+    confirm.reset();
+    ASSERT_EQ(top<MCMerchantMenuVC>(), menu);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    sim->release(); // the 加菜 lands now, late
+    ASSERT_TRUE(testenv::runUntil([&] { return payFlag() == "02"; }));
+    // The person adds another dish and opens the cart: its check finds the
+    // batch and names it there, over the menu.
+    ASSERT_NO_FATAL_FAILURE(tapDish("闽南小吃", "M031"));
+    uitest::tap(*menu->shoppingCarBar()->confirmBtn());
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    testenv::advance(1);
+    ASSERT_TRUE(top<MCDishAddedConfrimVC>()) << "the cart stays";
+    EXPECT_EQ(sim->requestsTo(kAddPath).size(), 1u) << "nothing sent";
+    EXPECT_TRUE(foundcard::staysUntilRead("上次加菜已加入订单"));
+    EXPECT_FALSE(hudShown("加菜成功"));
+
+    // Back to the order: what it shows at once is the server's.
+    nav->popToViewController(detail, false);
+    testenv::runUntilIdle();
+    auto* h = header();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->payStatusLabel()->textValue(), "加菜未支付") << "read before it showed again";
+    EXPECT_EQ(h->leftBtn()->titleForState(UIControlStateNormal).value_or(""), "收款");
+    EXPECT_EQ(h->rightBtn()->titleForState(UIControlStateNormal).value_or(""), "离店");
+    ASSERT_TRUE(testenv::runNetworkUntilQuiet());
+    nav->popToViewController(rootVC, false);
+    menu.reset();
+    testenv::runUntilIdle();
+    sim->clearOverride(kAddPath);
 }
 
 // 加菜 whose wait was stopped may still arrive: 未查到 says so, and the next
@@ -1928,7 +2046,7 @@ TEST_F(CartSubmitOutcomeTest, AddedDishesStillUnknownAreNoConcernOfTheOrdersOwnA
     ASSERT_TRUE(testenv::runUntil([&] { return batchesOf() == before + 1; }));
     ASSERT_TRUE(testenv::runNetworkUntilQuiet());
     testenv::advance(5);
-    EXPECT_EQ(uitest::lastHudText().rfind("上次加菜已加入订单", 0), 0u) << "the landing is named as 加菜";
+    EXPECT_EQ(readCard("上次加菜已加入订单").rfind("上次加菜已加入订单", 0), 0u) << "the landing is named as 加菜";
     nav->popToViewController(rootVC, false);
     testenv::runUntilIdle();
     ProgressHud::resetLogForTesting();
@@ -1983,11 +2101,6 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
         {"the order ends meanwhile", never, false, true},
     };
     const std::string key = MCCartSubmitSent::keyOfOrder("201612140002");
-    auto namings = [] {
-        const auto texts = uitest::hudTexts();
-        return std::count_if(texts.begin(), texts.end(),
-                             [](const std::string& t) { return t.rfind("上次加菜已加入订单", 0) == 0; });
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRequests();
@@ -2011,7 +2124,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
         std::string number;
         for (const auto& o : serverOrders())
             if (o.value("orderId", "") == "201612140002") number = o.value("orderNo", "?");
-        const std::string said = uitest::lastHudText();
+        const std::string said = readCard("上次加菜已加入订单");
         EXPECT_EQ(said.rfind("上次加菜已加入订单（订单号：" + number + "）", 0), 0u) << said;
         EXPECT_NE(said.find("厨房单未打印，可能是其他设备的相同加菜"), std::string::npos) << said;
         EXPECT_FALSE(hudShown("加菜成功"));
@@ -2041,7 +2154,7 @@ TEST_F(CartSubmitOutcomeTest, AnotherDevicesIdenticalBatchFoundWhileThisOnesMayS
             // Found as the confirmation shows: named, nothing sent.
             ASSERT_TRUE(testenv::runUntil([&] { return !top<MCDishAddedConfrimVC>(); }));
             testenv::advance(1);
-            EXPECT_EQ(namings(), 2) << uitest::lastHudText();
+            EXPECT_FALSE(readCard("上次加菜已加入订单").empty()) << "named again: " << uitest::lastHudText();
             EXPECT_FALSE(hudShown("加菜成功"));
             EXPECT_EQ(nav->topViewController()->className(), "MCOrderDetailVC");
             EXPECT_EQ(sim->requestsTo(kAddPath).size(), 2u) << "this device's and the other's";
