@@ -156,7 +156,6 @@ void endWithMessage(const StatePtr& state, const Hud& hud, const std::string& te
     state->message = hud;
 }
 
-
 MCChangeOutcome::Check checkOf(const StatePtr&, const AttemptPtr& attempt) {
     return attempt ? attempt->check : nullptr;
 }
