@@ -475,6 +475,24 @@ r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[-3], p[-2], p[-1])
 sys.exit(0 if g > r + 40 and g > b + 20 else 1)
 PY
   }
+  # The share of dark pixels (in percent) in a part of the dump: a payment
+  # code is about half dark, a text a few.
+  dark_share() { # name x0 y0 x1 y1
+    "$SWEEP_PYTHON" - "$work/$1.xwd" "$2" "$3" "$4" "$5" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, order, bpp, bpl, ncol = f[0], f[7], f[11], f[12], f[19]
+x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
+step, off, dark = bpp // 8, hs + ncol * 12, 0
+for y in range(y0, y1):
+    for x in range(x0, x1):
+        p = d[off + y * bpl + x * step: off + y * bpl + x * step + step]
+        r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[-3], p[-2], p[-1])
+        dark += (r * 299 + g * 587 + b * 114) // 1000 < 80
+print(100 * dark // ((x1 - x0) * (y1 - y0)))
+PY
+  }
   release_held() {
     curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
     sim_override "{\"path\": \"$1\", \"clear\": true}"
@@ -576,9 +594,12 @@ PY
   on staff; shot staff-g-code-lost-paid
   on staff; click 120 383 1.5   # 知道了 on B's payment notice
   a=$(sweep_py match 订单已付清 <(echo "$a") || echo "(missing)")
+  local before_dark after_dark
+  before_dark=$(dark_share boss-g-code-lost-shown 95 130 280 315)
+  after_dark=$(dark_share boss-g-code-lost-after9 95 130 280 315)
   case_result g-code-lost "both devices show 收款's code of one order; B's code paid, the push to B alone: within 4.5 s A says 订单已付清, no code" \
-    "A read the order $reads time(s); A: $a; the order: $(status_of 201612140012)" \
-    "$([[ $a != *missing* ]] && [ "$reads" -ge 1 ] && [ "$(status_of 201612140012 | cut -d' ' -f3)" = 01 ] && echo pass)"
+    "A read the order $reads time(s); A: $a; the code's place dark ${before_dark}% before, ${after_dark}% after; the order: $(status_of 201612140012)" \
+    "$([[ $a != *missing* ]] && [ "$reads" -ge 1 ] && [ "$before_dark" -ge 25 ] && [ "$after_dark" -le 5 ] && [ "$(status_of 201612140012 | cut -d' ' -f3)" = 01 ] && echo pass)"
   fi
 
   # ---- g-overtaken-desk: on A, 换桌 of 201612140011 (大厅 - 23) to 8 held
@@ -674,10 +695,15 @@ PY
   local title
   title=$(ocr_dump boss-g-leave-end | sed -n 1p)
   codes=$(sim_requests | jq -r --arg p "$leave" '[.[] | select(.path == $p) | .returnCode // "none"] | sort | join(",")')
+  # The order of what reached the server: 离店 (sent first and second) and
+  # the reads of the order, with their answers.
+  local order_seen
+  order_seen=$(sim_requests | jq -r --arg p "$leave" '[.[] | select(.path == $p or .path == "/order/queryOrderInfoToEnt.action")
+    | "\(if .path == $p then "离店#\(.seq)" else "read" end) \(.returnCode // "none")"] | join(", ")')
   failed=$(sweep_py match 离店操作失败 <(echo "$seen") > /dev/null && echo "离店操作失败 shown" || echo "no failure shown")
   stopped=$(sweep_py match 上次请求可能仍会到达 <(echo "$stopped") || echo "(missing)")
   case_result g-leave-twice "A's 离店 held past 不再等待, 离店 again; both land (00, 03): finished once, no 离店操作失败" \
-    "after 不再等待: $stopped; answers $codes; $failed; the title reads ${title:-nothing}; the order $(status_of 201612140010)" \
+    "after 不再等待: $stopped; answers $codes ($order_seen); $failed; the title reads ${title:-nothing}; the order $(status_of 201612140010)" \
     "$([[ $stopped != *missing* ]] && [ "$codes" = "00,03" ] && [ "$failed" = "no failure shown" ] && [[ $title == *已完成* ]] && [ "$(status_of 201612140010 | cut -d' ' -f1)" = 06 ] && echo pass)"
   fi
 
