@@ -430,7 +430,7 @@ held_cases() {
     MERCHANT_CAMERA_IMAGE="$1" MERCHANT_PUSH_SERVICE="${2:-$MERCHANT_PUSH_SERVICE}" start_device
     wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
     sleep 2.5
-    close_card start-card
+    close_card restart-card
   }
   # The lowest 知 the screen shows (知道了 under a card's text), clicked;
   # read again, as a finding meanwhile shows a card of its own.
