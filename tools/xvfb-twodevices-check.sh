@@ -65,8 +65,37 @@
 #              both devices show 收款's code of 201612140008; the diner pays
 #              the staff device's code: after the payment notice both say
 #              订单已付清, no code left
+#   g-timeout-order
+#              A's 提交订单 at desk 5 held past its 40 s time-out (不再等待
+#              not pressed): 未查到 says it may still arrive; 提交订单 again
+#              asks first and 取消 sends nothing; released, one order is
+#              made, and the next 提交订单 finds it (its page, nothing sent)
+#   g-code-lost
+#              both devices show 收款's code of 201612140012; B's code is
+#              paid and the payment push goes to B alone: A's code screen
+#              reads the order itself and says 订单已付清 within 4.5 s
+#   g-overtaken-desk
+#              A's 换桌 of 201612140011 to 8 held past 不再等待; 换桌 to 5 asks
+#              (a late landing would undo it), 继续; the held 换桌 lands: A
+#              names it on a card (之前提交的"8"晚到) within the 10 s look,
+#              and the server holds 8
+#   g-leave-twice
+#              A's 离店 of 201612140010 held past 不再等待, 离店 again (held
+#              too); both land, one refused ("03"): the order is finished
+#              once and A never says 离店操作失败
+#   g-leave-after-add
+#              A, hearing no pushes, shows 201612140005 paid; B adds 土笋冻
+#              to it; A's 离店 reads the order first: nothing sent, the
+#              detail reloads with the batch owed and 收款
+#   g-identical-restart
+#              A's new order at desk 8 made with its answer lost; B places
+#              the identical order, marked printed; A's 不再等待 finds both;
+#              A killed and started: the start card names both with their
+#              print marks
 #              (TWO_CASES=held walks the g-* cases alone after the
-#              authorisation; TWO_CASES="g-add g-code" some of them)
+#              authorisation; TWO_CASES="g-add g-code" some of them, by the
+#              names' words: g-timeout, g-code-lost, g-overtaken,
+#              g-leave-twice, g-leave-after-add, g-identical)
 #
 # Every wait for an outcome is on the simulator's record of the requests
 # (which device's session sent what, and the answer); pauses are left only
@@ -383,6 +412,415 @@ held_cases() {
   b=$(sweep_py match 订单已付清 <(echo "$b") || echo "(missing)")
   case_result g-code-paid "both devices show 收款's code of one order; B's code paid: neither shows a code, both say the order is paid" \
     "A: $a; B: $b" "$([[ $a != *missing* ]] && [[ $b != *missing* ]] && echo pass)"
+  fi
+
+  # ---- the lost answers: A's change whose answer is lost may still arrive
+  #
+  # A waits out the request's own time-out, or presses 不再等待; what A does
+  # next must not make the change twice, and a late landing must be found
+  # and told. A is started again for each case, with another desk's sticker
+  # where it orders (desk 3's kept records stay with g-start).
+  # A started again: the sticker its camera sees, the push service it hears
+  # (127.0.0.1:1: none, as when the pushes are lost); a card left by a start
+  # (上次结果未知) read and closed by its lowest 知 (知道了).
+  boss_with() { # sticker [push service]
+    on boss
+    stop "$APP"
+    clear_requests
+    MERCHANT_CAMERA_IMAGE="$1" MERCHANT_PUSH_SERVICE="${2:-$MERCHANT_PUSH_SERVICE}" start_device
+    wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
+    sleep 2.5
+    close_card restart-card
+  }
+  # The lowest 知 the screen shows (知道了 under a card's text), clicked;
+  # read again, as a finding meanwhile shows a card of its own.
+  close_card() { # name
+    local pos n
+    for n in 1 2 3; do
+      dump "boss-g-$1"
+      sweep_py pgm "$work/boss-g-$1.xwd" "$work/boss-g-$1.pgm"
+      pos=$(OMP_THREAD_LIMIT=1 tesseract "$work/boss-g-$1.pgm" - -l chi_sim --psm 11 tsv 2>/dev/null |
+        awk -F'\t' '$12 ~ /^知/ && $8 >= top { top = $8; pos = int(($7 + $9 / 2) / 2) " " int(($8 + $10 / 2) / 2) }
+                     END { if (pos != "") print pos }')
+      rm -f "$work/boss-g-$1.pgm" "$work/boss-g-$1-hud.pgm" "$work/boss-g-$1-title.pgm"
+      [ -n "$pos" ] || return 0
+      topng "boss-g-$1"
+      # shellcheck disable=SC2086
+      click $pos 1.5
+    done
+  }
+  # Dumps NAME-PREFIX1 ... every half second for SECONDS, and the text read.
+  dumps_over() { # prefix count
+    local i
+    for i in $(seq "$2"); do sleep 0.5; dump "$1$i"; done
+  }
+  seen_text() { # prefix count [box...]: the text read from the dumps
+    local i
+    for i in $(seq "$2"); do ocr_dump "$1$i"; topng "$1$i"; done
+  }
+  until_after() { # t0 seconds: sleeps until that long after t0
+    sleep "$(awk -v t0="$1" -v s="$2" -v now="$(date +%s%N)" 'BEGIN { d = s - (now - t0) / 1e9; print (d > 0 ? d : 0) }')"
+  }
+  status_of() { sim_state | jq -r --arg o "$1" '.orderStores["E1001"].orders[] | select(.orderId == $o) | "\(.status) \(.deskNo) \(.payFlag)"'; }
+  # Whether the dump shows green at x y (a green button's face).
+  green_at() { # name x y
+    "$SWEEP_PYTHON" - "$work/$1.xwd" "$2" "$3" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, order, bpp, bpl, ncol = f[0], f[7], f[11], f[12], f[19]
+x, y, step = int(sys.argv[2]), int(sys.argv[3]), bpp // 8
+p = d[hs + ncol * 12 + y * bpl + x * step: hs + ncol * 12 + y * bpl + x * step + step]
+r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[-3], p[-2], p[-1])
+sys.exit(0 if g > r + 40 and g > b + 20 else 1)
+PY
+  }
+  # The share of dark pixels (in percent) in a part of the dump: a payment
+  # code is about half dark, a text a few.
+  dark_share() { # name x0 y0 x1 y1
+    "$SWEEP_PYTHON" - "$work/$1.xwd" "$2" "$3" "$4" "$5" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', d[:100])
+hs, order, bpp, bpl, ncol = f[0], f[7], f[11], f[12], f[19]
+x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
+step, off, dark = bpp // 8, hs + ncol * 12, 0
+for y in range(y0, y1):
+    for x in range(x0, x1):
+        p = d[off + y * bpl + x * step: off + y * bpl + x * step + step]
+        r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[-3], p[-2], p[-1])
+        dark += (r * 299 + g * 587 + b * 114) // 1000 < 80
+print(100 * dark // ((x1 - x0) * (y1 - y0)))
+PY
+  }
+  release_held() {
+    curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
+    sim_override "{\"path\": \"$1\", \"clear\": true}"
+  }
+
+  # ---- g-timeout-order: A's 提交订单 at desk 5 held past the request's own
+  # time-out (40 s; 不再等待 not pressed): 未查到 says it may still arrive;
+  # 提交订单 again asks first, 取消 sends nothing; released, one order made,
+  # and the next 提交订单 finds it (nothing sent)
+  if held_case g-timeout; then
+  local submit=/order/submitOrderByEnt.action desk0 timeout ask orders found
+  "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D205" "$work/desk5-sticker.png"
+  desk5() { sim_state | jq '[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "5")] | length'; }
+  desk0=$(desk5)
+  staff_again
+  boss_with "$work/desk5-sticker.png"
+  clear_requests
+  click 62 510           # 点菜: desk 5's sticker
+  wait_until -n 100 answered_by boss /order/queryEntDishMenus.action || { shot boss-g-timeout-no-menu; fail "点菜 at desk 5 did not open the menu"; }
+  sleep 1.5
+  click 280 215          # the second dish (g-start orders 土笋冻)
+  click 313 638 1.5      # 选好了
+  shot boss-g-timeout-confirm
+  clear_requests
+  sim_override "{\"path\": \"$submit\", \"delayMs\": 600000, \"times\": 1}"
+  t0=$(date +%s%N)
+  click 320 640 0        # 提交订单: held
+  wait_until -n 50 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 1 || fail "A's new order was not held"
+  until_after "$t0" 12
+  shot boss-g-timeout-slow   # 不再等待 offered, not pressed
+  until_after "$t0" 41
+  dumps_over boss-g-timeout-out 8
+  timeout=$(seen_text boss-g-timeout-out 8)
+  sleep 1
+  clear_requests
+  click 320 640 0        # 提交订单 again
+  dumps_over boss-g-timeout-ask 4
+  ask=$(for i in 1 2 3 4; do ocr_box "boss-g-timeout-ask$i" 47 258 328 409; done; seen_text boss-g-timeout-ask 4)
+  click 120 383 1.5      # 取消
+  shot boss-g-timeout-cancelled
+  sent=$(sent_by boss "$submit")
+  release_held "$submit"
+  wait_until -n 50 test "$(desk5)" = $((desk0 + 1)) || true
+  orders=$(( $(desk5) - desk0 ))
+  # 提交订单 once more: the order that landed is found (its page), nothing
+  # sent; 继续 if it asks.
+  clear_requests
+  click 320 640 0
+  dumps_over boss-g-timeout-again 6
+  if ocr_box boss-g-timeout-again2 47 258 328 409 | grep 继续 > /dev/null; then click 253 383 0; dumps_over boss-g-timeout-go 6; fi
+  found=$(seen_text boss-g-timeout-again 6; if [ -f "$work/boss-g-timeout-go1.xwd" ]; then seen_text boss-g-timeout-go 6; fi)
+  sleep 1
+  shot boss-g-timeout-end
+  local sent_after
+  sent_after=$(sent_by boss "$submit")
+  click 301 96 1.5       # 暂不打印 on the found order's page (seen)
+  timeout=$(sweep_py match 上次请求可能仍会到达 <(echo "$timeout") || echo "(missing)")
+  ask=$(sweep_py match 再次提交可能重复 <(echo "$ask") || echo "(missing)")
+  found=$(sweep_py match 是否打印厨房单 <(echo "$found") || echo "(missing)")
+  case_result g-timeout-order "A's new order held past its 40 s time-out: 未查到 may still arrive; 提交订单 again asks (取消 sends nothing); released: one order, found by the next 提交订单" \
+    "at 41 s: $timeout; again: $ask; sent after 取消 $sent; orders made $orders; the next 提交订单: $found, sent $sent_after" \
+    "$([[ $timeout != *missing* ]] && [[ $ask != *missing* ]] && [ "$sent" = 0 ] && [ "$orders" = 1 ] && [ "$sent_after" = 0 ] && [ "$(( $(desk5) - desk0 ))" = 1 ] && echo pass)"
+  fi
+
+  # ---- g-code-lost: both devices show 收款's code of 201612140012 (¥48.00);
+  # B's code is paid and only B gets the payment push: A's code screen reads
+  # the order on its own and says 订单已付清 within its interval
+  if held_case g-code-lost; then
+  local qr=/order/qrCode.action token paidAt reads a
+  boss_again
+  staff_again
+  code_screen() { # from the order's detail: 收款 → 收款
+    click 245 209 2      # 收款: the amount
+    clear_requests
+    click 187 186        # 收款: the code
+    wait_until answered_by "$DEVICE" "$qr" || fail "the $DEVICE device got no payment code"
+    sleep 2
+  }
+  on boss
+  open_order_on 0012
+  code_screen
+  shot boss-g-code-lost-shown
+  on staff
+  open_order_on 0012
+  code_screen
+  shot staff-g-code-lost-shown
+  code=$(sim_state | jq -r '[.. | objects | select(has("gatherings")) | .gatherings[]] | last | (.code // .id // empty)')
+  # B's push token: its registration, by the staff device's alias.
+  token=$(sim_state | jq -r --arg a "$(tr -d '-' < "$work/staff/device_identifier" | tr a-f A-F)" \
+    '[.push // {} | to_entries[] | select(.value.alias == $a) | .key] | last // empty')
+  [ -n "$token" ] || fail "the staff device's push token was not found"
+  clear_requests
+  curl -fsS -X POST --data "{\"code\": \"$code\", \"regId\": \"$token\"}" "$base/__sim/mark-paid" > /dev/null || fail "the diner could not pay B's code $code"
+  on boss
+  dumps_over boss-g-code-lost-after 9    # 4.5 s
+  reads=$(sent_by boss /order/queryOrderInfoToEnt.action)
+  a=$(for i in 5 6 7 8 9; do ocr_dump "boss-g-code-lost-after$i"; done)
+  for i in 1 3 5 7 9; do topng "boss-g-code-lost-after$i"; done
+  on staff; shot staff-g-code-lost-paid
+  on staff; click 120 383 1.5   # 知道了 on B's payment notice
+  a=$(sweep_py match 订单已付清 <(echo "$a") || echo "(missing)")
+  local before_dark after_dark
+  before_dark=$(dark_share boss-g-code-lost-shown 95 130 280 315)
+  after_dark=$(dark_share boss-g-code-lost-after9 95 130 280 315)
+  case_result g-code-lost "both devices show 收款's code of one order; B's code paid, the push to B alone: within 4.5 s A says 订单已付清, no code" \
+    "A read the order $reads time(s); A: $a; the code's place dark ${before_dark}% before, ${after_dark}% after; the order: $(status_of 201612140012)" \
+    "$([[ $a != *missing* ]] && [ "$reads" -ge 1 ] && [ "$before_dark" -ge 25 ] && [ "$after_dark" -le 5 ] && [ "$(status_of 201612140012 | cut -d' ' -f3)" = 01 ] && echo pass)"
+  fi
+
+  # ---- g-overtaken-desk: on A, 换桌 of 201612140011 (大厅 - 23) to 8 held
+  # past 不再等待; 换桌 to 5 asks (a late landing would undo it), 继续, made;
+  # the held one lands: A tells it on a card that stays, the server holds 8
+  if held_case g-overtaken; then
+  local seat=/order/saveSeatInfo.action stopped asked card sent
+  boss_again
+  on boss
+  open_order_on 0011
+  shot boss-g-overtaken-detail
+  click 355 42 1         # ⋮
+  click 290 123 1.5      # 换桌: the desk screen
+  click 313 303 0.5      # desk 8
+  shot boss-g-overtaken-desks
+  clear_requests
+  sim_override "{\"path\": \"$seat\", \"delayMs\": 600000, \"times\": 1}"
+  t0=$(date +%s%N)
+  click 187 489 0        # 换桌: held
+  wait_until -n 50 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 1 || fail "A's 换桌 was not held"
+  stop_waiting "$t0" boss-g-overtaken
+  sleep 1
+  stopped=$(read_dumps boss-g-overtaken slow stop1 stop2 stop3 stop4)
+  shot boss-g-overtaken-after-stop
+  # Still on the desk screen (else ⋮ 换桌 again from the detail): desk 5.
+  if ! ocr_dump boss-g-overtaken-after-stop | sed -n 1p | grep 桌 > /dev/null; then
+    click 355 42 1
+    click 290 123 1.5
+  fi
+  click 187 303 0.5      # desk 5
+  click 187 489 0        # 换桌: asks first
+  dumps_over boss-g-overtaken-ask 4
+  asked=$(for i in 1 2 3 4; do ocr_box "boss-g-overtaken-ask$i" 47 258 328 409; done; seen_text boss-g-overtaken-ask 4)
+  click 253 383 0        # 继续
+  wait_until -n 100 answered_by boss "$seat" '.params.deskNo == "5"' || { shot boss-g-overtaken-not-sent; fail "A's 换桌 to 5 was not made"; }
+  sleep 2
+  shot boss-g-overtaken-moved
+  local at5
+  at5=$(status_of 201612140011)
+  release_held "$seat"
+  t0=$(date +%s%N)
+  # Looked for every 10 s: the card within 12 s, read until it shows.
+  card=""
+  for i in $(seq 16); do
+    sleep 1
+    dump "boss-g-overtaken-card$i"
+    if ocr_dump "boss-g-overtaken-card$i" | grep 晚到 > /dev/null; then card=$i; break; fi
+  done
+  local secs
+  secs=$(awk -v t0="$t0" -v now="$(date +%s%N)" 'BEGIN { printf "%.0f", (now - t0) / 1e9 }')
+  [ -z "$card" ] || { topng "boss-g-overtaken-card$card"; cp "$work/boss-g-overtaken-card$card.xwd" "$work/boss-g-overtaken-card.xwd"; }
+  said=$( [ -n "$card" ] && { ocr_dump boss-g-overtaken-card; ocr_box boss-g-overtaken-card 30 200 345 460; })
+  sleep 3
+  shot boss-g-overtaken-card-later
+  close_card overtaken-read
+  shot boss-g-overtaken-end
+  sent=$(sent_by boss "$seat")
+  stopped=$(sweep_py match 上次请求可能仍会到达 <(echo "$stopped") || echo "(missing)")
+  asked=$(sweep_py match 晚到时会覆盖此次修改 <(echo "$asked") || echo "(missing)")
+  card=$(sweep_py match '之前提交的"8"晚到，已覆盖此后的修改' <(echo "$said") || echo "(missing)")
+  case_result g-overtaken-desk "A's 换桌 to 8 held past 不再等待, then 换桌 to 5 (asks, 继续): the late 8 lands and A tells it on a card; the server holds 8" \
+    "after 不再等待: $stopped; 换桌 to 5: $asked, then $at5; the late landing: $card after ${secs} s; sent $sent; the order now $(status_of 201612140011)" \
+    "$([[ $stopped != *missing* ]] && [[ $asked != *missing* ]] && [[ $card != *missing* ]] && [ "$sent" = 2 ] && [ "$(status_of 201612140011 | cut -d' ' -f2)" = 8 ] && echo pass)"
+  fi
+
+  # ---- g-leave-twice: A's 离店 of 201612140010 held past 不再等待, 离店
+  # again (held too); both land, one refused ("03"): the order is finished
+  # once and A shows it (已完成), never 离店操作失败
+  if held_case g-leave-twice; then
+  local leave=/order/entRockOver.action codes seen failed
+  boss_again
+  on boss
+  open_order_on 0010
+  shot boss-g-leave-detail
+  clear_requests
+  sim_override "{\"path\": \"$leave\", \"delayMs\": 600000, \"times\": 2}"
+  t0=$(date +%s%N)
+  click 330 209 0        # 离店: held
+  wait_until -n 100 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 1 || { shot boss-g-leave-not-held; fail "A's 离店 was not held"; }
+  stop_waiting "$t0" boss-g-leave
+  sleep 1.5
+  stopped=$(read_dumps boss-g-leave slow stop1 stop2 stop3 stop4)
+  shot boss-g-leave-after-stop
+  click 330 209 0        # 离店 again: the same change, held as well
+  wait_until -n 100 test "$(curl -fsS "$base/__sim/held" | jq -r .held)" = 2 || { shot boss-g-leave-again-not-held; fail "A's second 离店 was not held"; }
+  sleep 1
+  curl -fsS -X POST --data '{}' "$base/__sim/release" > /dev/null
+  sim_override "{\"path\": \"$leave\", \"clear\": true}"
+  dumps_over boss-g-leave-out 8
+  seen=$(seen_text boss-g-leave-out 8)
+  sleep 1
+  shot boss-g-leave-end
+  local title
+  title=$(ocr_dump boss-g-leave-end | sed -n 1p)
+  codes=$(sim_requests | jq -r --arg p "$leave" '[.[] | select(.path == $p) | .returnCode // "none"] | sort | join(",")')
+  # The order of what reached the server: 离店 (sent first and second) and
+  # the reads of the order, with their answers.
+  local order_seen
+  order_seen=$(sim_requests | jq -r --arg p "$leave" '[.[] | select(.path == $p or .path == "/order/queryOrderInfoToEnt.action")
+    | "\(if .path == $p then "离店#\(.seq)" else "read" end) \(.returnCode // "none")"] | join(", ")')
+  failed=$(sweep_py match 离店操作失败 <(echo "$seen") > /dev/null && echo "离店操作失败 shown" || echo "no failure shown")
+  stopped=$(sweep_py match 上次请求可能仍会到达 <(echo "$stopped") || echo "(missing)")
+  case_result g-leave-twice "A's 离店 held past 不再等待, 离店 again; both land (00, 03): finished once, no 离店操作失败" \
+    "after 不再等待: $stopped; answers $codes ($order_seen); $failed; the title reads ${title:-nothing}; the order $(status_of 201612140010)" \
+    "$([[ $stopped != *missing* ]] && [ "$codes" = "00,03" ] && [ "$failed" = "no failure shown" ] && [[ $title == *已完成* ]] && [ "$(status_of 201612140010 | cut -d' ' -f1)" = 06 ] && echo pass)"
+  fi
+
+  # ---- g-leave-after-add: A (its pushes lost) shows 201612140005 paid; B
+  # adds 土笋冻; A's 离店 reads the order first: nothing sent, the detail
+  # reloads with the batch owed and 收款
+  if held_case g-leave-after-add; then
+  local leave=/order/entRockOver.action add=/helpdesk/order/addDishToOrderByEnt.action before after sent said
+  boss_with "$work/desk-sticker.png" 127.0.0.1:1
+  staff_again
+  on boss
+  open_order_on 0005
+  dump boss-g-leave-add-paid
+  before=$(ocr_dump boss-g-leave-add-paid)
+  topng boss-g-leave-add-paid
+  on staff
+  open_order_on 0005
+  added_dish_confirmation
+  clear_requests
+  click 320 640 0        # B's 提交订单
+  wait_until -n 100 answered_by staff "$add" || fail "B's 加菜 was not made"
+  sleep 2
+  shot staff-g-leave-add-added
+  on boss
+  shot boss-g-leave-add-stale
+  clear_requests
+  click 330 209 0        # 离店
+  dumps_over boss-g-leave-add-tap 6
+  sleep 2
+  dump boss-g-leave-add-reloaded
+  said=$(seen_text boss-g-leave-add-tap 6)
+  after=$(ocr_dump boss-g-leave-add-reloaded)
+  topng boss-g-leave-add-reloaded
+  sent=$(sent_by boss "$leave")
+  local reads
+  reads=$(sent_by boss /order/queryOrderInfoToEnt.action)
+  said=$(sweep_py match 订单已更新 <(echo "$said") || echo "(missing)")
+  local unpaid gather
+  unpaid=$(sweep_py match 加菜未支付 <(echo "$after") || echo "(missing)")
+  # 收款 beside 离店: its green button (white text on it, which tesseract
+  # misses) where the paid detail showed nothing.
+  gather=$(green_at boss-g-leave-add-reloaded 216 198 && echo "收款 shown" || echo "no 收款")
+  case_result g-leave-after-add "A's detail shows 201612140005 paid; B adds a dish (A hears no push); A's 离店 sends nothing, the detail reloads with the batch owed and 收款" \
+    "before: $(grep -q 已付清 <<< "$before" && echo 已付清 || echo "no 已付清"); 离店: $said; sent $sent, the order read $reads time(s); after: $unpaid, $gather; the order $(status_of 201612140005)" \
+    "$([[ $said != *missing* ]] && [ "$sent" = 0 ] && [ "$reads" -ge 1 ] && [ "$gather" = "收款 shown" ] && [ "$(status_of 201612140005 | cut -d' ' -f3)" = 02 ] && [ "$(status_of 201612140005 | cut -d' ' -f1)" = 05 ] && echo pass)"
+  fi
+
+  # ---- g-identical-restart: A's new order at desk 8 made with its answer
+  # lost; B places the identical order, marked printed; A's 不再等待 finds
+  # both; A killed and started: the card names both orders with their
+  # print marks
+  if held_case g-identical; then
+  local submit=/order/submitOrderByEnt.action d0 ids sid staff_order session start
+  "$BUILD/qr-image" "http://m.example.com/d?entId=E1001&deskNum=D208" "$work/desk8-sticker.png"
+  desk8() { sim_state | jq '[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "8")] | length'; }
+  d0=$(desk8)
+  staff_again
+  boss_with "$work/desk8-sticker.png"
+  clear_requests
+  click 62 510           # 点菜: desk 8's sticker
+  wait_until -n 100 answered_by boss /order/queryEntDishMenus.action || { shot boss-g-identical-no-menu; fail "点菜 at desk 8 did not open the menu"; }
+  sleep 1.5
+  click 94 215           # 土笋冻
+  click 313 638 1.5      # 选好了
+  clear_requests
+  sim_override "{\"path\": \"$submit\", \"loseReply\": \"timeout\", \"times\": 1}"
+  t0=$(date +%s%N)
+  click 320 640 0        # 提交订单: made, its answer never comes
+  wait_until -n 100 test "$(desk8)" = $((d0 + 1)) || { shot boss-g-identical-not-made; fail "A's order at desk 8 was not made"; }
+  on staff
+  click_found 187 640 2.5   # the centre button: the scanner (no camera)
+  click 187 568 2        # 扫不上？直接输入
+  click 230 88 0.5       # 大厅's desk number
+  xdotool type --delay 80 "8"
+  click 187 404 2.5      # 入座: the menu for desk 8
+  click 94 215 1.5       # 土笋冻
+  click 313 638 2        # 选好了
+  click 320 640 0        # 提交订单
+  wait_until -n 100 answered_by staff "$submit" || fail "B's identical order at desk 8 was not made"
+  sleep 1.5
+  shot staff-g-identical-placed
+  # B's order printed (its print mark, through B's session).
+  staff_order=$(sim_requests | jq -r --arg p "$submit" '[.[] | select(.path == $p and .returnCode == "00")] | last | .sessionId' )
+  session=$staff_order
+  staff_order=$(sim_state | jq -r '[.orderStores["E1001"].orders[] | select((.orderId | startswith("2016") | not) and .deskNo == "8")] | max_by(.orderId) | .orderId')
+  curl -s --data "orderId=$staff_order&orderStatus=05" "$base/s1/order/setPrint.action;jsessionid=$session" > /dev/null
+  on boss
+  stop_waiting "$t0" boss-g-identical
+  sleep 2
+  dump boss-g-identical-found
+  sleep 5                # a passing message would be gone by now
+  dump boss-g-identical-found-later
+  said=$(read_dumps boss-g-identical stop1 stop2 stop3 stop4 found)
+  local session_found stays
+  session_found=$(sweep_py match 有2张相同的新订单 <(echo "$said") || echo "(missing)")
+  # Whether it stays until read (on a card) or passes (a message).
+  stays=$(sweep_py match 有2张相同的新订单 <(read_dumps boss-g-identical found-later) > /dev/null && echo "still shown 7 s later" || echo "gone 7 s later")
+  kill -9 "$APP"
+  wait "$APP" 2>/dev/null || true
+  release_held "$submit"
+  clear_requests
+  MERCHANT_CAMERA_IMAGE="$work/desk8-sticker.png" start_device
+  wait_until -n 150 answered_by boss /web/catering/getTodayCouponStatistics.action || fail "the boss home did not come back"
+  sleep 3
+  dump boss-g-identical-start
+  sleep 4
+  dump boss-g-identical-start-later
+  start=$(read_dumps boss-g-identical start start-later; ocr_box boss-g-identical-start-later 30 120 345 560)
+  close_card identical-read
+  shot boss-g-identical-end
+  local card printed unprinted
+  card=$(sweep_py match 有2张相同的新订单 <(echo "$start") || echo "(missing)")
+  printed=$(sweep_py match 已打印厨房单 <(echo "$start") || echo "(missing)")
+  unprinted=$(sweep_py match 厨房单未打印 <(echo "$start") || echo "(missing)")
+  case_result g-identical-restart "identical orders found in A's session after 不再等待, A killed and started: the card names both with their print marks" \
+    "after 不再等待: $session_found, $stays; at the start: $card, $printed, $unprinted; desk 8's new orders $(( $(desk8) - d0 ))" \
+    "$([[ $session_found != *missing* ]] && [[ $card != *missing* ]] && [[ $printed != *missing* ]] && [[ $unprinted != *missing* ]] && [ "$(( $(desk8) - d0 ))" = 2 ] && echo pass)"
   fi
 }
 
